@@ -1,0 +1,2 @@
+// Program entry: creates the main form and runs its message loop.
+int main() { return 0; }

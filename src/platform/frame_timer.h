@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+// The frame clock of the game: the main loop asks how long it may sleep, then calls Poll, which
+// runs the tick handler when the interval has passed. Activation follows window focus.
+class FrameTimer {
+ public:
+  using Handler = std::function<void()>;
+
+  void SetInterval(uint32_t ms) { interval_ = ms == 0 ? 1 : ms; }
+  uint32_t Interval() const { return interval_; }
+  void SetEnabled(bool enabled);
+  bool Enabled() const { return enabled_; }
+  void SetOnTimer(Handler h) { onTimer_ = std::move(h); }
+  void SetOnActivate(Handler h) { onActivate_ = std::move(h); }
+  void SetOnDeactivate(Handler h) { onDeactivate_ = std::move(h); }
+
+  // Window focus changes: raise activate or deactivate once per change.
+  void SetActive(bool active);
+  bool Active() const { return active_; }
+
+  // Milliseconds until the next tick is due (0 when due now); a large value while disabled.
+  uint32_t MillisecondsToNextTick(uint64_t nowMs) const;
+  // Runs the handler when a tick is due at `nowMs`; returns true when it ran.
+  bool Poll(uint64_t nowMs);
+  // Counts a drawn frame; FrameRate() is the drawn frames of the last whole second.
+  void FrameDrawn(uint64_t nowMs);
+  uint32_t FrameRate() const { return frameRate_; }
+
+ private:
+  uint32_t interval_ = 40;
+  bool enabled_ = false;
+  bool active_ = true;
+  uint64_t nextTick_ = 0;
+  bool scheduled_ = false;
+  uint64_t secondStart_ = 0;
+  uint32_t framesThisSecond_ = 0;
+  uint32_t frameRate_ = 0;
+  Handler onTimer_, onActivate_, onDeactivate_;
+};
+
+// Monotonic milliseconds.
+uint64_t NowMs();
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace platform {
+
+// 16-bit colour, 5 bits red, 6 green, 5 blue.
+using Color565 = uint16_t;
+
+constexpr Color565 Rgb565(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<Color565>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+// A Windows COLORREF (0x00BBGGRR) in the surface's format.
+constexpr Color565 FromColorRef(uint32_t c) {
+  return Rgb565(static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16));
+}
+
+// An RGB565 picture in memory: the display's back buffer and every decoded picture are Surfaces.
+// All drawing is clipped to the clip rectangle (the whole surface unless set).
+class Surface {
+ public:
+  Surface() = default;
+  Surface(int32_t width, int32_t height);
+
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  TRect Bounds() const { return TRect{0, 0, width_, height_}; }
+  Color565* Pixels() { return pixels_.data(); }
+  const Color565* Pixels() const { return pixels_.data(); }
+  Color565* Row(int32_t y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  const Color565* Row(int32_t y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+
+  void Resize(int32_t width, int32_t height);
+  void SetClip(const TRect& clip);  // intersected with the surface
+  void ResetClip() { clip_ = Bounds(); }
+  const TRect& Clip() const { return clip_; }
+
+  void Fill(Color565 c);
+  void FillRect(const TRect& r, Color565 c);
+  void FrameRect(const TRect& r, Color565 c);
+  void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Color565 c);
+  void PutPixel(int32_t x, int32_t y, Color565 c);
+
+  // Copies `src` rectangle of `source` to (x, y); with `transparent`, pixels equal to `key` are skipped.
+  void Blit(int32_t x, int32_t y, const Surface& source, const TRect& src, bool transparent = false,
+            Color565 key = 0);
+
+  // Writes the surface as a 24-bit Windows bitmap file; false when the file cannot be written.
+  bool SaveBmp(const std::string& path) const;
+
+ private:
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  std::vector<Color565> pixels_;
+  TRect clip_{};
+};
+
+}  // namespace platform
