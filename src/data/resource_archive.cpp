@@ -365,6 +365,8 @@ void TArchiveWriter::AddEntry(std::string_view section_name, std::string_view en
       existing.bytes = std::move(bytes);
       return;
     }
+  if (section.entries.size() >= kMaxChildren)
+    throw std::length_error("more than 65535 entries in section \"" + section.name + "\"");
   section.entries.push_back(Entry{std::string(entry), std::move(bytes)});
 }
 
