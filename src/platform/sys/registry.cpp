@@ -1,0 +1,715 @@
+#include "platform/sys/registry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool LessIgnoringCase(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char x = Lower(a[i]), y = Lower(b[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  }
+  return a.size() < b.size();
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
+}
+
+// "a\\b\\\\c\\" -> "a\b\c": empty components are dropped.
+std::string NormalizePath(std::string_view path) {
+  std::string out;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) {
+      if (!out.empty()) out += '\\';
+      out.append(path.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+// --- text form -------------------------------------------------------------------------------
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+class LineParser {
+public:
+  LineParser(std::string_view line, int number) : s_(line), number_(number) {}
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw ERegistryException("line " + std::to_string(number_) + ": " + what);
+  }
+  bool AtEnd() const { return pos_ >= s_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : s_[pos_]; }
+  std::string_view Rest() const { return s_.substr(pos_); }
+  void Skip(size_t n) { pos_ += n; }
+  bool Eat(std::string_view token) {
+    if (s_.substr(pos_, token.size()) != token) return false;
+    pos_ += token.size();
+    return true;
+  }
+  void Expect(std::string_view token) {
+    if (!Eat(token)) Fail("expected '" + std::string(token) + "'");
+  }
+
+  // Text up to `terminator`, with the escapes the .reg form uses; `\xHHHH` are UTF-16 units.
+  std::string Escaped(char terminator) {
+    std::string out;
+    uint32_t highSurrogate = 0;
+    auto flushSurrogate = [&] {
+      if (highSurrogate) AppendUtf8(out, 0xFFFD);
+      highSurrogate = 0;
+    };
+    while (true) {
+      if (AtEnd()) Fail("unterminated text");
+      char c = s_[pos_++];
+      if (c == terminator) break;
+      if (c != '\\') {
+        flushSurrogate();
+        out += c;
+        continue;
+      }
+      if (AtEnd()) Fail("unterminated escape");
+      c = s_[pos_++];
+      if (c == 'x') {
+        uint32_t unit = 0;
+        int digits = 0;
+        while (digits < 4 && !AtEnd() && HexDigit(s_[pos_]) >= 0) unit = unit * 16 + HexDigit(s_[pos_++]), ++digits;
+        if (!digits) Fail("bad \\x escape");
+        if (unit >= 0xD800 && unit < 0xDC00) {
+          flushSurrogate();
+          highSurrogate = unit;
+        } else if (unit >= 0xDC00 && unit < 0xE000 && highSurrogate) {
+          AppendUtf8(out, 0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00));
+          highSurrogate = 0;
+        } else {
+          flushSurrogate();
+          AppendUtf8(out, unit);
+        }
+        continue;
+      }
+      flushSurrogate();
+      switch (c) {
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case '0': out += '\0'; break;
+        case 'a': out += '\a'; break;
+        case 'b': out += '\b'; break;
+        case 'e': out += '\x1b'; break;
+        case 'f': out += '\f'; break;
+        case 'v': out += '\v'; break;
+        default: out += c; break; // \\ and \" and anything else stand for themselves
+      }
+    }
+    flushSurrogate();
+    return out;
+  }
+
+  uint32_t HexNumber(int maxDigits) {
+    uint32_t v = 0;
+    int digits = 0;
+    while (digits < maxDigits && !AtEnd() && HexDigit(Peek()) >= 0) v = v * 16 + HexDigit(s_[pos_++]), ++digits;
+    if (!digits) Fail("expected a hexadecimal number");
+    return v;
+  }
+
+  uint32_t DecimalNumber() {
+    uint32_t v = 0;
+    int digits = 0;
+    while (!AtEnd() && Peek() >= '0' && Peek() <= '9' && digits < 9) v = v * 10 + (s_[pos_++] - '0'), ++digits;
+    if (!digits) Fail("expected a number");
+    return v;
+  }
+
+  // "01,ff,0a" (possibly empty); a trailing "\" asks for the next line.
+  bool HexBytes(std::vector<uint8_t>& out) {
+    while (true) {
+      while (Peek() == ' ' || Peek() == '\t') ++pos_;
+      if (AtEnd()) return false;
+      if (Peek() == '\\' && pos_ + 1 == s_.size()) return true;
+      out.push_back(static_cast<uint8_t>(HexNumber(2)));
+      while (Peek() == ' ' || Peek() == '\t') ++pos_;
+      if (AtEnd()) return false;
+      if (!Eat(",")) Fail("expected ',' between bytes");
+    }
+  }
+
+private:
+  std::string_view s_;
+  int number_;
+  size_t pos_ = 0;
+};
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\x%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+}
+
+void AppendHexBytes(std::string& out, size_t lineStart, const std::vector<uint8_t>& bytes) {
+  char buf[4];
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::snprintf(buf, sizeof buf, "%02x", bytes[i]);
+    out += buf;
+    if (i + 1 < bytes.size()) {
+      out += ',';
+      if (out.size() - lineStart > 76) {
+        out += "\\\n  ";
+        lineStart = out.size() - 2;
+      }
+    }
+  }
+}
+
+// --- files -----------------------------------------------------------------------------------
+
+std::mutex gReporterMutex;
+Registry::DamageReporter gReporter;
+
+void ReportDamage(const std::string& message) {
+  std::lock_guard lock(gReporterMutex);
+  if (gReporter)
+    gReporter(message);
+  else
+    std::cerr << "tezbrolin: " << message << '\n';
+}
+
+// An advisory lock on a file beside the store (the store itself is replaced by rename, so it
+// cannot carry the lock).
+class StoreLock {
+public:
+  explicit StoreLock(const std::string& storePath) {
+    std::error_code ec;
+    const auto dir = std::filesystem::path(storePath).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    fd_ = ::open((storePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) throw ERegistryException("cannot create the lock of " + storePath + ": " + std::strerror(errno));
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        const int err = errno;
+        ::close(fd_);
+        throw ERegistryException("cannot lock " + storePath + ": " + std::strerror(err));
+      }
+    }
+  }
+  ~StoreLock() { ::close(fd_); }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+  int fd_ = -1;
+};
+
+struct LoadedFile {
+  bool exists = false;
+  std::string text;
+  struct stat st {};
+};
+
+LoadedFile ReadWholeFile(const std::string& path) {
+  LoadedFile f;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return f;
+    throw ERegistryException("cannot open " + path + ": " + std::strerror(errno));
+  }
+  f.exists = true;
+  ::fstat(fd, &f.st);
+  char buf[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      throw ERegistryException("cannot read " + path + ": " + std::strerror(err));
+    }
+    if (n == 0) break;
+    f.text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return f;
+}
+
+std::string SetAsideName(const std::string& path) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::gmtime_r(&now, &tm);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::string name = path + ".damaged-" + stamp;
+  for (int i = 2; std::filesystem::exists(name); ++i) name = path + ".damaged-" + stamp + "-" + std::to_string(i);
+  return name;
+}
+
+void WriteAll(int fd, std::string_view data, const std::string& path) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ERegistryException("cannot write " + path + ": " + std::strerror(errno));
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+} // namespace
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+// --- RegTree ---------------------------------------------------------------------------------
+
+std::vector<RegKey>::iterator RegTree::LowerBound(std::string_view path) {
+  return std::lower_bound(keys_.begin(), keys_.end(), path,
+                          [](const RegKey& k, std::string_view p) { return LessIgnoringCase(k.path, p); });
+}
+
+RegKey* RegTree::Find(std::string_view path) {
+  const std::string p = NormalizePath(path);
+  auto it = LowerBound(p);
+  return (it != keys_.end() && SameName(it->path, p)) ? &*it : nullptr;
+}
+
+const RegKey* RegTree::Find(std::string_view path) const { return const_cast<RegTree*>(this)->Find(path); }
+
+RegKey& RegTree::Create(std::string_view path) {
+  const std::string p = NormalizePath(path);
+  for (size_t sep = p.find('\\'); sep != std::string::npos; sep = p.find('\\', sep + 1))
+    if (!Find(std::string_view(p).substr(0, sep))) Create(std::string_view(p).substr(0, sep));
+  auto it = LowerBound(p);
+  if (it != keys_.end() && SameName(it->path, p)) return *it;
+  return *keys_.insert(it, RegKey{p, {}});
+}
+
+bool RegTree::Erase(std::string_view path) {
+  const std::string p = NormalizePath(path);
+  if (p.empty()) return false;
+  auto first = LowerBound(p);
+  if (first == keys_.end() || !SameName(first->path, p)) return false;
+  const std::string prefix = p + '\\';
+  auto last = first + 1;
+  while (last != keys_.end() && StartsWithIgnoringCase(last->path, prefix)) ++last;
+  keys_.erase(first, last);
+  return true;
+}
+
+std::vector<std::string> RegTree::ChildNames(std::string_view path) const {
+  const std::string p = NormalizePath(path);
+  const std::string prefix = p.empty() ? "" : p + '\\';
+  std::vector<std::string> names;
+  for (const RegKey& k : keys_) {
+    if (k.path.empty() || !StartsWithIgnoringCase(k.path, prefix) || k.path.size() == prefix.size()) continue;
+    std::string_view rest = std::string_view(k.path).substr(prefix.size());
+    if (rest.find('\\') != std::string_view::npos) continue;
+    names.emplace_back(rest);
+  }
+  return names;
+}
+
+// --- text form -------------------------------------------------------------------------------
+
+RegTree ParseRegText(std::string_view text) {
+  RegTree tree;
+  RegKey* key = nullptr;
+  size_t pos = 0;
+  int number = 0;
+  bool sawHeader = false;
+  std::vector<uint8_t>* continuation = nullptr;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (continuation) {
+      LineParser p(line, number);
+      continuation = p.HexBytes(*continuation) ? continuation : nullptr;
+      continue;
+    }
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) continue;
+    line.remove_prefix(first);
+    if (!sawHeader) {
+      if (line != kHeader) throw ERegistryException("line " + std::to_string(number) + ": not a registry file");
+      sawHeader = true;
+      continue;
+    }
+    if (line[0] == ';' || line[0] == '#') continue; // comments and Wine's own key attributes
+    LineParser p(line, number);
+    if (line[0] == '[') {
+      p.Skip(1);
+      const std::string path = p.Escaped(']');
+      key = &tree.Create(path);
+      continue;
+    }
+    if (!key) p.Fail("value outside a key");
+    RegValue v;
+    if (!p.Eat("@")) {
+      p.Expect("\"");
+      v.name = p.Escaped('"');
+    }
+    p.Expect("=");
+    bool more = false; // a hex value whose line ends in "\" goes on on the next line
+    if (p.Eat("\"")) {
+      v.type = uint32_t(RegDataType::String);
+      v.text = p.Escaped('"');
+    } else if (p.Eat("str(")) {
+      v.type = p.DecimalNumber();
+      p.Expect("):\"");
+      v.text = p.Escaped('"');
+    } else if (p.Eat("dword:")) {
+      v.type = uint32_t(RegDataType::Integer);
+      const uint32_t d = p.HexNumber(8);
+      v.bytes = {uint8_t(d), uint8_t(d >> 8), uint8_t(d >> 16), uint8_t(d >> 24)};
+    } else if (p.Eat("hex:")) {
+      v.type = uint32_t(RegDataType::Binary);
+      more = p.HexBytes(v.bytes);
+    } else if (p.Eat("hex(")) {
+      v.type = p.HexNumber(8);
+      p.Expect("):");
+      more = p.HexBytes(v.bytes);
+    } else {
+      p.Fail("unknown value type");
+    }
+    if (!more && !p.AtEnd()) p.Fail("unexpected text after the value");
+    auto it = std::find_if(key->values.begin(), key->values.end(), [&](const RegValue& x) { return SameName(x.name, v.name); });
+    RegValue& stored = (it != key->values.end()) ? (*it = std::move(v)) : key->values.emplace_back(std::move(v));
+    if (more) continuation = &stored.bytes;
+  }
+  if (continuation) throw ERegistryException("line " + std::to_string(number) + ": unterminated hex value");
+  if (!sawHeader && !text.empty() && text.find_first_not_of(" \t\r\n") != std::string_view::npos)
+    throw ERegistryException("not a registry file");
+  return tree;
+}
+
+std::string FormatRegText(const RegTree& tree) {
+  std::string out(kHeader);
+  out += "\n;; All keys relative to the current user\n";
+  for (const RegKey& key : tree.Keys()) {
+    out += "\n[";
+    AppendEscaped(out, key.path);
+    out += "] 0\n";
+    for (const RegValue& v : key.values) {
+      const size_t lineStart = out.size();
+      if (v.name.empty()) {
+        out += '@';
+      } else {
+        out += '"';
+        AppendEscaped(out, v.name);
+        out += '"';
+      }
+      out += '=';
+      if (v.type == uint32_t(RegDataType::String)) {
+        out += '"';
+        AppendEscaped(out, v.text);
+        out += '"';
+      } else if (v.type == uint32_t(RegDataType::ExpandString) || v.type == uint32_t(RegDataType::MultiString)) {
+        out += "str(" + std::to_string(v.type) + "):\"";
+        AppendEscaped(out, v.text);
+        out += '"';
+      } else if (v.type == uint32_t(RegDataType::Integer) && v.bytes.size() == 4) {
+        char buf[16];
+        const uint32_t d = v.bytes[0] | v.bytes[1] << 8 | v.bytes[2] << 16 | uint32_t(v.bytes[3]) << 24;
+        std::snprintf(buf, sizeof buf, "dword:%08x", d);
+        out += buf;
+      } else {
+        if (v.type == uint32_t(RegDataType::Binary)) {
+          out += "hex:";
+        } else {
+          char buf[24];
+          std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
+          out += buf;
+        }
+        AppendHexBytes(out, lineStart, v.bytes);
+      }
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+// --- Registry --------------------------------------------------------------------------------
+
+std::string Registry::DefaultStorePath() {
+  if (const char* p = std::getenv("TEZBROLIN_REGISTRY"); p && *p) return p;
+  std::string base;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+    base = x;
+  else if (const char* h = std::getenv("HOME"); h && *h)
+    base = std::string(h) + "/.config";
+  else
+    base = ".";
+  return base + "/tezbrolin/user.reg";
+}
+
+void Registry::SetDamageReporter(DamageReporter reporter) {
+  std::lock_guard lock(gReporterMutex);
+  gReporter = std::move(reporter);
+}
+
+Registry::Registry(std::string storePath) : storePath_(std::move(storePath)) {}
+
+std::string Registry::Resolve(std::string_view path) const {
+  if (!path.empty() && path[0] == '\\') return NormalizePath(path);
+  return NormalizePath(currentPath_ + '\\' + std::string(path));
+}
+
+namespace {
+
+// Reads and parses the store. A store that cannot be parsed is renamed aside under the lock (after
+// checking it is still the same damaged file) and reported; the caller then starts from nothing.
+RegTree LoadStore(const std::string& path, LoadedFile& file, bool haveLock) {
+  file = ReadWholeFile(path);
+  if (!file.exists) return {};
+  try {
+    return ParseRegText(file.text);
+  } catch (const ERegistryException& e) {
+    if (!haveLock) {
+      StoreLock lock(path);
+      return LoadStore(path, file, true);
+    }
+    const std::string aside = SetAsideName(path);
+    if (::rename(path.c_str(), aside.c_str()) != 0)
+      throw ERegistryException("the registry store " + path + " is damaged (" + e.what() +
+                               ") and cannot be set aside: " + std::strerror(errno));
+    ReportDamage("the registry store " + path + " is damaged (" + e.what() + "); it was set aside as " + aside);
+    file = LoadedFile{};
+    return {};
+  }
+}
+
+} // namespace
+
+const RegTree& Registry::Snapshot() {
+  struct stat st {};
+  FileStamp now;
+  if (::stat(storePath_.c_str(), &st) == 0)
+    now = {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+           int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  else
+    now.mtimeNs = -2; // no file
+  if (now == cacheStamp_) return cache_;
+  LoadedFile file;
+  cache_ = LoadStore(storePath_, file, false);
+  if (file.exists)
+    cacheStamp_ = {uint64_t(file.st.st_dev), uint64_t(file.st.st_ino), uint64_t(file.st.st_size),
+                   int64_t(file.st.st_mtim.tv_sec) * 1000000000 + file.st.st_mtim.tv_nsec};
+  else
+    cacheStamp_ = FileStamp{0, 0, 0, -2};
+  return cache_;
+}
+
+void Registry::Modify(const std::function<void(RegTree&)>& change) {
+  StoreLock lock(storePath_);
+  LoadedFile file;
+  RegTree tree = LoadStore(storePath_, file, true);
+  change(tree);
+  const std::string text = FormatRegText(tree);
+  const std::string temp = storePath_ + ".tmp." + std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw ERegistryException("cannot create " + temp + ": " + std::strerror(errno));
+  struct stat st {};
+  try {
+    WriteAll(fd, text, temp);
+    if (::fsync(fd) != 0) throw ERegistryException("cannot write " + temp + ": " + std::strerror(errno));
+    ::fstat(fd, &st);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  ::close(fd);
+  if (::rename(temp.c_str(), storePath_.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw ERegistryException("cannot replace " + storePath_ + ": " + std::strerror(err));
+  }
+  cache_ = std::move(tree);
+  cacheStamp_ = {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+                 int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool Registry::OpenKey(std::string_view path, bool canCreate) {
+  const std::string p = Resolve(path);
+  if (p.empty() || Snapshot().Find(p)) {
+    currentPath_ = p;
+    return true;
+  }
+  if (!canCreate) return false;
+  try {
+    Modify([&](RegTree& t) { t.Create(p); });
+  } catch (const ERegistryException&) {
+    return false;
+  }
+  currentPath_ = p;
+  return true;
+}
+
+void Registry::CloseKey() { currentPath_.clear(); }
+
+bool Registry::KeyExists(std::string_view path) {
+  const std::string p = Resolve(path);
+  return p.empty() || Snapshot().Find(p) != nullptr;
+}
+
+bool Registry::DeleteKey(std::string_view path) {
+  const std::string p = Resolve(path);
+  if (p.empty() || !Snapshot().Find(p)) return false;
+  bool erased = false;
+  Modify([&](RegTree& t) { erased = t.Erase(p); });
+  return erased;
+}
+
+std::vector<std::string> Registry::GetKeyNames() { return Snapshot().ChildNames(currentPath_); }
+
+std::vector<std::string> Registry::GetValueNames() {
+  std::vector<std::string> names;
+  if (const RegKey* k = Snapshot().Find(currentPath_))
+    for (const RegValue& v : k->values) names.push_back(v.name);
+  return names;
+}
+
+const RegValue* Registry::FindValue(std::string_view name) {
+  const RegKey* k = Snapshot().Find(currentPath_);
+  if (!k) return nullptr;
+  for (const RegValue& v : k->values)
+    if (SameName(v.name, name)) return &v;
+  return nullptr;
+}
+
+bool Registry::ValueExists(std::string_view name) { return FindValue(name) != nullptr; }
+
+bool Registry::DeleteValue(std::string_view name) {
+  if (!FindValue(name)) return false;
+  bool erased = false;
+  Modify([&](RegTree& t) {
+    if (RegKey* k = t.Find(currentPath_)) {
+      const auto it = std::find_if(k->values.begin(), k->values.end(), [&](const RegValue& v) { return SameName(v.name, name); });
+      if (it != k->values.end()) k->values.erase(it), erased = true;
+    }
+  });
+  return erased;
+}
+
+RegDataType Registry::GetDataType(std::string_view name) {
+  const RegValue* v = FindValue(name);
+  return v ? static_cast<RegDataType>(v->type) : RegDataType::None;
+}
+
+std::string Registry::ReadString(std::string_view name) {
+  const RegValue* v = FindValue(name);
+  if (!v) return {};
+  if (v->type != uint32_t(RegDataType::String) && v->type != uint32_t(RegDataType::ExpandString))
+    throw ERegistryException("Invalid data type for '" + std::string(name) + "'");
+  return v->text;
+}
+
+int32_t Registry::ReadInteger(std::string_view name) {
+  const RegValue* v = FindValue(name);
+  if (!v || v->type != uint32_t(RegDataType::Integer) || v->bytes.size() != 4)
+    throw ERegistryException("Invalid data type for '" + std::string(name) + "'");
+  return int32_t(v->bytes[0] | v->bytes[1] << 8 | v->bytes[2] << 16 | uint32_t(v->bytes[3]) << 24);
+}
+
+std::vector<uint8_t> Registry::ReadBinaryData(std::string_view name) {
+  const RegValue* v = FindValue(name);
+  if (!v || v->type == uint32_t(RegDataType::String) || v->type == uint32_t(RegDataType::ExpandString) ||
+      v->type == uint32_t(RegDataType::Integer))
+    throw ERegistryException("Invalid data type for '" + std::string(name) + "'");
+  return v->bytes;
+}
+
+void Registry::WriteValue(std::string_view name, RegValue value) {
+  value.name = std::string(name);
+  Modify([&](RegTree& t) {
+    RegKey& k = t.Create(currentPath_);
+    const auto it = std::find_if(k.values.begin(), k.values.end(), [&](const RegValue& v) { return SameName(v.name, name); });
+    if (it != k.values.end()) {
+      value.name = it->name; // an existing value keeps the spelling it was created with
+      *it = value;
+    } else {
+      k.values.push_back(value);
+    }
+  });
+}
+
+void Registry::WriteString(std::string_view name, std::string_view value) {
+  WriteValue(name, RegValue{{}, uint32_t(RegDataType::String), std::string(value), {}});
+}
+
+void Registry::WriteInteger(std::string_view name, int32_t value) {
+  const uint32_t d = uint32_t(value);
+  WriteValue(name, RegValue{{}, uint32_t(RegDataType::Integer), {}, {uint8_t(d), uint8_t(d >> 8), uint8_t(d >> 16), uint8_t(d >> 24)}});
+}
+
+void Registry::WriteBinaryData(std::string_view name, const std::vector<uint8_t>& value) {
+  WriteValue(name, RegValue{{}, uint32_t(RegDataType::Binary), {}, value});
+}
+
+} // namespace platform
