@@ -38,6 +38,14 @@ struct Event {
 // Bits of the shift state passed with keys and mouse buttons.
 enum ShiftState : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 
+// The first game controller or joystick, when one is plugged in. Axes run from -32768 to 32767.
+struct JoystickState {
+  static constexpr int kAxes = 6;
+  bool Present = false;
+  int16_t Axes[kAxes] = {};
+  uint32_t Buttons = 0;  // bit N: button N held
+};
+
 // The game window and its 800 x 600 RGB565 back buffer. One implementation per backend.
 class Display {
  public:
@@ -71,6 +79,10 @@ class Display {
   virtual bool KeyHeld(uint16_t vk) const = 0;
   // Mouse buttons held (ssLeft/ssRight/ssMiddle bits).
   virtual uint8_t MouseButtons() const = 0;
+  // The first joystick's state; Present is false when there is none.
+  virtual JoystickState Joystick() const { return {}; }
+  // False when the window cannot show a platform message box (no screen to show it on).
+  virtual bool CanShowMessageBox() const { return false; }
 };
 
 // Backend table: TEZBROLIN_BACKEND picks one by name ("sdl", "headless"); otherwise the first

@@ -1,0 +1,17 @@
+#include "platform/frame_loop.h"
+
+namespace platform {
+
+void RunLoopOnce(Display& display, FrameTimer& timer, const std::function<void(const Event&)>& onEvent) {
+  Event event;
+  int32_t wait = static_cast<int32_t>(timer.MillisecondsToNextTick(NowMs()));
+  while (display.WaitEvent(event, wait)) {
+    if (event.Type == Event::Kind::FocusGained) timer.SetActive(true);
+    if (event.Type == Event::Kind::FocusLost) timer.SetActive(false);
+    onEvent(event);
+    wait = 0;  // drain what is already queued, then tick
+  }
+  timer.Poll(NowMs());
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#include "platform/headless/headless_display.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+HeadlessDisplay::HeadlessDisplay(const std::string& caption, int32_t width, int32_t height,
+                                 std::string framesFolder)
+    : caption_(caption), framesFolder_(std::move(framesFolder)), surface_(width, height) {
+  origin_ = TPoint{(ScreenSize().X - width) / 2, (ScreenSize().Y - height) / 2};
+  pointer_ = TPoint{origin_.X + width / 2, origin_.Y + height / 2};
+}
+
+std::unique_ptr<Display> HeadlessDisplay::Create(const std::string& caption, int32_t width, int32_t height) {
+  const char* frames = std::getenv("TEZBROLIN_HEADLESS_FRAMES");
+  return std::make_unique<HeadlessDisplay>(caption, width, height, frames ? frames : "");
+}
+
+void HeadlessDisplay::Present() {
+  ++framesPresented_;
+  if (framesFolder_.empty()) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "/frame_%06u.bmp", framesPresented_);
+  surface_.SaveBmp(framesFolder_ + name);  // a frame that cannot be written is only lost
+}
+
+void HeadlessDisplay::PushEvent(const Event& event) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(event);
+  }
+  arrived_.notify_one();
+}
+
+bool HeadlessDisplay::WaitEvent(Event& out, int32_t timeoutMs) {
+  std::unique_lock lock(mutex_);
+  if (queue_.empty() && timeoutMs > 0)
+    arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !queue_.empty(); });
+  if (queue_.empty()) return false;
+  out = std::move(queue_.front());
+  queue_.pop_front();
+  lock.unlock();
+  Apply(out);
+  return true;
+}
+
+void HeadlessDisplay::Apply(const Event& event) {
+  using K = Event::Kind;
+  static constexpr uint8_t kButtonBits[] = {ssLeft, ssRight, ssMiddle};
+  const uint8_t button = event.Button < 3 ? kButtonBits[event.Button] : 0;
+  switch (event.Type) {
+    case K::KeyDown:
+    case K::KeyUp:
+      if (event.Key < held_.size()) held_[event.Key] = event.Type == K::KeyDown;
+      break;
+    case K::MouseDown:
+      buttons_ |= button;
+      pointer_ = TPoint{origin_.X + event.X, origin_.Y + event.Y};
+      break;
+    case K::MouseUp:
+      buttons_ &= static_cast<uint8_t>(~button);
+      pointer_ = TPoint{origin_.X + event.X, origin_.Y + event.Y};
+      break;
+    case K::MouseMove:
+      pointer_ = TPoint{origin_.X + event.X, origin_.Y + event.Y};
+      break;
+    case K::FocusGained:
+      focused_ = true;
+      break;
+    case K::FocusLost:
+      focused_ = false;
+      held_.fill(false);  // keys released elsewhere are never reported back
+      buttons_ = 0;
+      break;
+    case K::Minimized:
+      minimized_ = true;
+      break;
+    case K::Restored:
+      minimized_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace platform

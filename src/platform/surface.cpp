@@ -1,0 +1,141 @@
+#include "platform/surface.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace platform {
+
+Surface::Surface(int32_t width, int32_t height) { Resize(width, height); }
+
+void Surface::Resize(int32_t width, int32_t height) {
+  width_ = width > 0 ? width : 0;
+  height_ = height > 0 ? height : 0;
+  pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+  clip_ = Bounds();
+}
+
+void Surface::SetClip(const TRect& clip) {
+  if (!IntersectRect(clip_, clip, Bounds())) clip_ = TRect{};
+}
+
+void Surface::Fill(Color565 c) { FillRect(clip_, c); }
+
+void Surface::FillRect(const TRect& r, Color565 c) {
+  TRect area;
+  if (!IntersectRect(area, r, clip_)) return;
+  for (int32_t y = area.Top; y < area.Bottom; ++y) {
+    Color565* row = Row(y);
+    std::fill(row + area.Left, row + area.Right, c);
+  }
+}
+
+void Surface::FrameRect(const TRect& r, Color565 c) {
+  if (r.IsEmpty()) return;
+  FillRect(TRect{r.Left, r.Top, r.Right, r.Top + 1}, c);
+  FillRect(TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom}, c);
+  FillRect(TRect{r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1}, c);
+  FillRect(TRect{r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1}, c);
+}
+
+void Surface::PutPixel(int32_t x, int32_t y, Color565 c) {
+  if (PtInRect(clip_, TPoint{x, y})) Row(y)[x] = c;
+}
+
+void Surface::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Color565 c) {
+  // Bresenham over 64-bit error terms, so far-off end points cannot overflow.
+  const int64_t dx = std::llabs(int64_t{x1} - x0);
+  const int64_t dy = -std::llabs(int64_t{y1} - y0);
+  const int32_t sx = x0 < x1 ? 1 : -1;
+  const int32_t sy = y0 < y1 ? 1 : -1;
+  int64_t err = dx + dy;
+  for (;;) {
+    PutPixel(x0, y0, c);
+    if (x0 == x1 && y0 == y1) break;
+    const int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void Surface::Blit(int32_t x, int32_t y, const Surface& source, const TRect& src, bool transparent,
+                   Color565 key) {
+  // Source rectangle limited to the source picture; the destination moves with any cut.
+  TRect from;
+  if (!IntersectRect(from, src, source.Bounds())) return;
+  int64_t dstLeft = int64_t{x} + (from.Left - src.Left);
+  int64_t dstTop = int64_t{y} + (from.Top - src.Top);
+  // Then the destination limited to the clip rectangle, cutting the source the same way.
+  const int64_t left = std::max<int64_t>(dstLeft, clip_.Left);
+  const int64_t top = std::max<int64_t>(dstTop, clip_.Top);
+  const int64_t right = std::min<int64_t>(dstLeft + from.Width(), clip_.Right);
+  const int64_t bottom = std::min<int64_t>(dstTop + from.Height(), clip_.Bottom);
+  if (left >= right || top >= bottom) return;
+  const int32_t srcX = from.Left + static_cast<int32_t>(left - dstLeft);
+  const int32_t srcY = from.Top + static_cast<int32_t>(top - dstTop);
+  const int32_t w = static_cast<int32_t>(right - left);
+  for (int32_t row = 0; row < bottom - top; ++row) {
+    const Color565* in = source.Row(srcY + row) + srcX;
+    Color565* out = Row(static_cast<int32_t>(top) + row) + left;
+    if (!transparent) {
+      std::copy(in, in + w, out);
+      continue;
+    }
+    for (int32_t i = 0; i < w; ++i)
+      if (in[i] != key) out[i] = in[i];
+  }
+}
+
+namespace {
+
+void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+// 5 or 6 bits widened to 8, so white stays 255.
+uint8_t Widen5(uint16_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+uint8_t Widen6(uint16_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+
+}  // namespace
+
+bool Surface::SaveBmp(const std::string& path) const {
+  const uint32_t stride = (static_cast<uint32_t>(width_) * 3 + 3) & ~3u;
+  const uint32_t imageSize = stride * static_cast<uint32_t>(height_);
+  std::vector<uint8_t> file(54 + static_cast<size_t>(imageSize), 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  Put32(file, 2, static_cast<uint32_t>(file.size()));
+  Put32(file, 10, 54);
+  Put32(file, 14, 40);
+  Put32(file, 18, static_cast<uint32_t>(width_));
+  Put32(file, 22, static_cast<uint32_t>(height_));
+  Put16(file, 26, 1);
+  Put16(file, 28, 24);
+  Put32(file, 34, imageSize);
+  for (int32_t y = 0; y < height_; ++y) {
+    // Bitmaps are stored bottom row first, blue-green-red.
+    uint8_t* out = file.data() + 54 + static_cast<size_t>(height_ - 1 - y) * stride;
+    const Color565* in = Row(y);
+    for (int32_t x = 0; x < width_; ++x) {
+      const Color565 c = in[x];
+      *out++ = Widen5(c & 0x1F);
+      *out++ = Widen6((c >> 5) & 0x3F);
+      *out++ = Widen5(c >> 11);
+    }
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!f) return false;
+  if (std::fwrite(file.data(), 1, file.size(), f.get()) != file.size()) return false;
+  return std::fflush(f.get()) == 0;
+}
+
+}  // namespace platform

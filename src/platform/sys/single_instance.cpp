@@ -1,0 +1,113 @@
+#include "platform/sys/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+bool MakeAddress(const std::string& path, sockaddr_un& addr) {
+  std::memset(&addr, 0, sizeof addr);
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.data(), path.size());
+  return true;
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(std::string name, std::string folder)
+    : name_(std::move(name)), folder_(folder.empty() ? RuntimeFolder(name_) : std::move(folder)) {}
+
+SingleInstance::~SingleInstance() {
+  if (socketFd_ >= 0) {
+    ::close(socketFd_);
+    ::unlink((folder_ + "/" + name_ + ".sock").c_str());
+  }
+  if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
+}
+
+std::string SingleInstance::RuntimeFolder(const std::string& name) {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
+  // /tmp is shared by every user: use a folder of our own, and only when it really is ours.
+  const std::string folder = "/tmp/" + name + "-" + std::to_string(::getuid());
+  ::mkdir(folder.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return "";
+  return folder;
+}
+
+std::string SingleInstance::MessageName(const std::string& name, Message message) {
+  return name + (message == Message::Restore ? "_Restore" : "_Terminate");
+}
+
+bool SingleInstance::BecomeFirst() {
+  failed_ = false;
+  if (folder_.empty()) {
+    failed_ = true;
+    return true;
+  }
+  const std::string lockPath = folder_ + "/" + name_ + ".lock";
+  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lockFd_ < 0) {
+    failed_ = true;
+    return true;
+  }
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    const bool taken = errno == EWOULDBLOCK;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    failed_ = !taken;
+    return !taken;
+  }
+  // We hold the lock, so a socket file left behind belongs to a copy that has ended.
+  const std::string socketPath = folder_ + "/" + name_ + ".sock";
+  sockaddr_un addr;
+  if (!MakeAddress(socketPath, addr)) return true;
+  ::unlink(socketPath.c_str());
+  socketFd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (socketFd_ < 0) return true;
+  const mode_t old = ::umask(0077);
+  const int bound = ::bind(socketFd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  ::umask(old);
+  if (bound != 0) {
+    ::close(socketFd_);
+    socketFd_ = -1;
+  }
+  return true;
+}
+
+bool SingleInstance::Signal(Message message) const {
+  sockaddr_un addr;
+  if (folder_.empty() || !MakeAddress(folder_ + "/" + name_ + ".sock", addr)) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const std::string text = MessageName(name_, message);
+  const ssize_t sent = ::sendto(fd, text.data(), text.size(), MSG_NOSIGNAL,
+                                reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  ::close(fd);
+  return sent == static_cast<ssize_t>(text.size());
+}
+
+std::optional<SingleInstance::Message> SingleInstance::Receive() {
+  if (socketFd_ < 0) return std::nullopt;
+  char buffer[128];
+  for (;;) {
+    const ssize_t got = ::recv(socketFd_, buffer, sizeof buffer, 0);
+    if (got < 0) return std::nullopt;  // nothing waiting
+    const std::string text(buffer, static_cast<size_t>(got));
+    if (text == MessageName(name_, Message::Restore)) return Message::Restore;
+    if (text == MessageName(name_, Message::Terminate)) return Message::Terminate;
+    // Anything else is not ours: skip it.
+  }
+}
+
+}  // namespace platform
