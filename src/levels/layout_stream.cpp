@@ -54,6 +54,18 @@ const std::string* TLayoutElement::Value(std::string_view name) const {
   return nullptr;
 }
 
+std::vector<std::pair<std::string, std::string>> TLayoutElement::Events() const {
+  std::vector<std::pair<std::string, std::string>> events;
+  const auto* props = LayoutProperties(ClassName);
+  if (!props) return events;
+  for (const auto& [name, value] : Pairs) {
+    if (value.empty()) continue;
+    for (const auto& p : *props)
+      if (p.Kind == TLayoutKind::lkEvent && p.Name == name) events.emplace_back(name, value);
+  }
+  return events;
+}
+
 TLayoutFile ReadLayoutStream(const std::string& fileName, TStream& stream, TStreamHeader& header) {
   TLayoutFile file;
   file.Header = ReadStreamHeader(stream);

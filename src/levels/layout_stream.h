@@ -20,6 +20,9 @@ struct TLayoutElement {
   // The value of the pair at the place of `name` in its class's order when that pair carries
   // the name; nullptr otherwise (a misplaced pair is never applied).
   const std::string* Value(std::string_view name) const;
+  // Event pairs bind by their own name wherever they stand: (event property, handler name) for
+  // every pair that names an event property of the class and carries a handler name.
+  std::vector<std::pair<std::string, std::string>> Events() const;
 };
 
 struct TLayoutFile {
