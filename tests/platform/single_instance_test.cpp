@@ -1,0 +1,81 @@
+#include "platform/sys/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace platform {
+namespace {
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Short: a socket path must fit in 108 bytes.
+    folder_ = std::string(TZB_TEST_TMP) + "/si" + std::to_string(++serial_);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  std::string folder_;
+  static inline int serial_ = 0;
+};
+
+TEST_F(SingleInstanceTest, SecondHolderIsRefusedAndItsMessagesReachTheFirst) {
+  SingleInstance first("tezbrolin", folder_);
+  ASSERT_TRUE(first.BecomeFirst());
+  EXPECT_FALSE(first.Failed());
+  SingleInstance second("tezbrolin", folder_);
+  EXPECT_FALSE(second.BecomeFirst());
+  EXPECT_FALSE(second.Failed());
+  EXPECT_FALSE(first.Receive().has_value());
+  ASSERT_TRUE(second.Signal(SingleInstance::Message::Restore));
+  ASSERT_TRUE(second.Signal(SingleInstance::Message::Terminate));
+  EXPECT_EQ(first.Receive(), SingleInstance::Message::Restore);
+  EXPECT_EQ(first.Receive(), SingleInstance::Message::Terminate);
+  EXPECT_FALSE(first.Receive().has_value());
+  // The files are the owner's only.
+  struct stat st {};
+  ASSERT_EQ(::stat((folder_ + "/tezbrolin.sock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);
+}
+
+TEST_F(SingleInstanceTest, LockPassesOnWhenTheFirstEndsAndStaleSocketIsReplaced) {
+  {
+    SingleInstance first("tezbrolin", folder_);
+    ASSERT_TRUE(first.BecomeFirst());
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/tezbrolin.sock"));
+  // A socket file left by a crashed copy does not stop the next one from listening.
+  {
+    SingleInstance crashed("tezbrolin", folder_);
+    ASSERT_TRUE(crashed.BecomeFirst());
+    std::filesystem::copy_file(folder_ + "/tezbrolin.lock", folder_ + "/keep");
+  }
+  std::ofstream(folder_ + "/tezbrolin.sock") << "stale";
+  SingleInstance next("tezbrolin", folder_);
+  ASSERT_TRUE(next.BecomeFirst());
+  SingleInstance other("tezbrolin", folder_);
+  EXPECT_TRUE(other.Signal(SingleInstance::Message::Restore));
+  EXPECT_EQ(next.Receive(), SingleInstance::Message::Restore);
+}
+
+TEST_F(SingleInstanceTest, StrangeDatagramsAndAbsentListenerAreHarmless) {
+  SingleInstance lonely("tezbrolin", folder_);
+  EXPECT_FALSE(lonely.Signal(SingleInstance::Message::Restore));  // nobody listens
+  SingleInstance first("tezbrolin", folder_);
+  ASSERT_TRUE(first.BecomeFirst());
+  SingleInstance differentName("other", folder_);
+  EXPECT_FALSE(differentName.Signal(SingleInstance::Message::Terminate));
+  EXPECT_EQ(SingleInstance::MessageName("tezbrolin", SingleInstance::Message::Restore), "tezbrolin_Restore");
+  EXPECT_EQ(SingleInstance::MessageName("tezbrolin", SingleInstance::Message::Terminate), "tezbrolin_Terminate");
+}
+
+TEST_F(SingleInstanceTest, UnusableFolderMeansRunningWithoutTheRule) {
+  SingleInstance nowhere("tezbrolin", folder_ + "/missing");
+  EXPECT_TRUE(nowhere.BecomeFirst());
+  EXPECT_TRUE(nowhere.Failed());
+}
+
+}  // namespace
+}  // namespace platform
