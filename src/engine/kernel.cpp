@@ -1,0 +1,464 @@
+#include "engine/kernel.h"
+
+#include <algorithm>
+
+#include "data/resource_archive.h"
+#include "engine/map.h"
+#include "engine/mouse.h"
+#include "engine/object.h"
+#include "engine/structure_pool.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "script/executor.h"
+#include "ui/data_fields.h"
+
+namespace {
+
+TGPKernel* currentKernel = nullptr;
+
+// The nation number the class of a nation's first object gives; -1 keeps the nation's number.
+int32_t NationNumberOfClass(int32_t c) {
+  const auto in = [c](int32_t lo, int32_t hi) { return c >= lo && c <= hi; };
+  if (in(12, 31) || in(71, 90) || c == 118 || c == 119 || in(131, 156)) return 0;  // bricks
+  if (c == 11 || in(42, 61) || in(91, 99) || in(120, 130)) return 1;               // prizes
+  if (c == 3 || in(32, 41) || in(100, 111)) return 2;                               // targets
+  if (in(62, 69)) return 4;                                                         // balls
+  if (c == 1 || c == 2) return 3;                                                   // the bat
+  return -1;
+}
+
+bool IsBall(const TGPObject& object) { return object.IDClass >= 62 && object.IDClass <= 69; }
+
+bool IsInterfaceCondition(TConditionKernel c) { return c == ck_Interface || c == ck_MainInterface; }
+
+}  // namespace
+
+TGPKernel* CurrentKernel() { return currentKernel; }
+
+TPointerPosition& PointerPosition() {
+  static TPointerPosition position;
+  return position;
+}
+
+TCollisionRules& CollisionRules() {
+  static TCollisionRules rules;
+  return rules;
+}
+
+TGPKernel::TGPKernel(platform::Display* display, platform::Mixer* sound, platform::Input* input)
+    : TGPStructure(nullptr, -1), Display(display), Input(input), Sound(sound) {
+  Timer.SetEnabled(false);
+  Timer.SetInterval(40);
+  Children = std::make_unique<TListStructure>();
+  Executor = std::make_unique<TGP_CMD0>(this, 0);
+  DefaultNation = new TGPNation(this, 0);
+  currentKernel = this;
+  Data = std::make_unique<TGPData>();
+}
+
+TGPKernel::~TGPKernel() {
+  Timer.SetEnabled(false);
+  Timer.SetOnTimer(nullptr);
+  OnDestroy(this);
+  Nations.ClearAll();
+  Children->ReleaseAll();
+  Children.reset();
+  if (Map) {
+    Map->ReleaseChildren();
+    Map.reset();
+  }
+  Data->Clear();
+  GameFields() = TGameFields{};
+  Data.reset();
+  Executor.reset();
+  if (GameInterfaces) GameInterfaces->Clear();
+  GameInterfaces.reset();
+  // The top-level screens belong to the kernel; each frees its own elements.
+  for (TGPStructure* element : Interfaces) delete element;
+  Interfaces.clear();
+  FocusedControl = nullptr;
+  ActiveForm = nullptr;
+  Mouse.reset();
+  if (currentKernel == this) currentKernel = nullptr;
+  RemoveFonts();
+}
+
+void TGPKernel::BindKernel(TGPStructure* structure, int32_t value) {
+  if (structure != nullptr) structure->KernelNotify(this, value);
+}
+
+void TGPKernel::Start() {
+  for (TGPNation* nation : Nations) {
+    if (nation->Objects.Empty()) continue;
+    const int32_t number = NationNumberOfClass(nation->Objects[0]->IDClass);
+    if (number >= 0) nation->Number = number;
+  }
+  Nations.SortByNumber();
+  Timer.SetOnTimer([this] { Tick(); });
+  Timer.SetEnabled(true);
+}
+
+void TGPKernel::Tick() {
+  if (Suspended) return;
+  PollInput();
+  MoveWorld();
+  MoveForms();
+  if (Condition == ck_EndLife) {
+    // The handler is expected to change the condition; until it does, it is asked every tick.
+    if (EndLifeDelay > 0) {
+      --EndLifeDelay;
+    } else {
+      OnGPNewLife(this);
+    }
+  }
+  if (Timer.Active()) {
+    if (FrameCount == FrameSkip) {
+      try {
+        Draw();
+      } catch (...) {
+        // A frame that fails to draw is still shown; the game goes on with the next tick.
+      }
+      SetFieldValue(GameFields().FrameRateField, static_cast<int32_t>(Timer.FrameRate()));
+      if (Display != nullptr) Display->Present();
+      Timer.FrameDrawn(platform::NowMs());
+      FrameCount = 0;
+    } else {
+      ++FrameCount;
+    }
+  }
+  ExecuteCommands();
+}
+
+void TGPKernel::PollInput() {
+  if (Input == nullptr || !OnDXKeyDown) return;
+  TDXInputStates states;
+  OnDXKeyDown(this, states);
+}
+
+void TGPKernel::MoveWorld() {
+  if (!Running() || Condition != ck_Play) return;
+  const TRect none{};
+  for (int32_t i = 0; i < Nations.Count(); ++i) Nations.Items(i)->Move(0, none, nullptr);
+  if (Map) Map->Move(0, none, nullptr);
+  ProcessAskMoves();
+  OnGPMove(this);
+}
+
+void TGPKernel::MoveForms() {
+  if (!IsInterfaceCondition(Condition)) return;
+  const TRect none{};
+  for (int32_t i = 0; i < InterfaceCount(); ++i) {
+    TGPStructure* element = Interfaces[static_cast<size_t>(i)];
+    if (element->Visible && element->Is("TGPForm")) element->Move(0, none, nullptr);
+  }
+}
+
+void TGPKernel::ProcessAskMoves() {
+  if (AskMoves.InUse == 0) return;
+  const TCollisionRules& rules = CollisionRules();
+  const auto usable = [](const TAskMove* r) {
+    return r->Mover != nullptr && r->Other != nullptr && r->Active != 0;
+  };
+  const auto mutual = [&rules](const TAskMove* r) {
+    return rules.Mutual != nullptr && rules.Mutual(*r->Other);
+  };
+  const int32_t count = AskMoves.InUse;
+  TListStructure& scratch = scratch_;
+
+  // A mover that touched several objects gets one notice with their united rectangle and the
+  // first of them; a ball hits the others at once.
+  for (int32_t i = 0; i < count; ++i) {
+    TAskMove* r = AskMoves.Items(i);
+    if (!usable(r) || mutual(r)) continue;
+    TRect area = UnionRect(TRect{}, r->Other->GetRect());
+    scratch.Add(r->Other);
+    for (int32_t j = i + 1; j < count; ++j) {
+      TAskMove* s = AskMoves.Items(j);
+      if (!usable(s) || mutual(s) || s->Mover != r->Mover) continue;
+      area = UnionRect(area, s->Other->GetRect());
+      if (IsBall(*r->Mover) && rules.Hit != nullptr) rules.Hit(*s->Other, *r->Mover);
+      s->Active = 0;
+    }
+    r->Mover->Move(1, area, &scratch);
+    scratch.Detach();
+  }
+
+  // Objects that answer in kind both react, once per pair whatever the number of requests.
+  for (int32_t i = 0; i < count; ++i) {
+    TAskMove* r = AskMoves.Items(i);
+    if (!usable(r) || !mutual(r)) continue;
+    TGPObject* mover = r->Mover;
+    TGPObject* other = r->Other;
+    scratch.Add(other);
+    mover->Move(1, other->GetRect(), &scratch);
+    scratch.Detach();
+    scratch.Add(mover);
+    other->Move(1, mover->GetRect(), &scratch);
+    scratch.Detach();
+    r->Active = 0;
+    for (int32_t j = i + 1; j < count; ++j) {
+      TAskMove* s = AskMoves.Items(j);
+      if ((s->Mover == mover && s->Other == other) || (s->Mover == other && s->Other == mover)) {
+        s->Active = 0;
+      }
+    }
+  }
+  AskMoves.Reset();
+}
+
+void TGPKernel::Draw() {
+  const bool running = Running();
+  if (running && Condition != ck_MainInterface) {
+    if (Map) Map->Draw();
+    DrawNations();
+  }
+  if (running && !IsInterfaceCondition(Condition)) {
+    for (TGPStructure* effect : *Children) {
+      if (effect->Visible) effect->DrawEffect(this);
+    }
+  }
+  if (running && Condition != ck_MainInterface && GameInterfaces) {
+    for (TGPStructure* gauge : *GameInterfaces) gauge->Draw();
+  }
+  if (running && IsInterfaceCondition(Condition)) DrawForms();
+  if (Mouse) Mouse->Draw();
+  OnDraw(this);
+}
+
+void TGPKernel::DrawNations() {
+  if (Condition == ck_Interface) {
+    // Under a screen only the first nation shows, and none when there is a single one.
+    if (Nations.Count() > 1) Nations.Items(0)->Draw();
+    return;
+  }
+  for (int32_t i = 0; i < Nations.Count(); ++i) Nations.Items(i)->Draw();
+}
+
+void TGPKernel::DrawForms() {
+  // Only a plain form owns the screen; the controls derived from it do not.
+  if (ActiveForm == nullptr || ActiveForm->ClassName() != "TGPForm") return;
+  // The screens behind the active one are drawn without taking the pointer.
+  if (Mouse) Mouse->Tracking = false;
+  for (int32_t i = 0; i < InterfaceCount(); ++i) {
+    TGPStructure* element = Interfaces[static_cast<size_t>(i)];
+    if (element != ActiveForm) element->Draw();
+  }
+  if (Mouse) Mouse->Tracking = true;
+  ActiveForm->Draw();
+  if (Mouse && Mouse->Hovered != nullptr) SetCursorShape(Mouse->Hovered->Cursor);
+}
+
+void TGPKernel::ExecuteCommands() {
+  if (!CommandLine.BeginRedirect()) return;
+  // Whatever happens, the commands of this run are gone and those queued meanwhile are next.
+  struct EndRun {
+    TExecuteLine& line;
+    ~EndRun() {
+      line.Clear();
+      line.EndRedirect();
+    }
+  } endRun{CommandLine};
+  CommandLine.Rewind();
+  while (!CommandLine.AtEnd()) {
+    TExecuteLine::Word* command = CommandLine.Next();
+    if (command == nullptr) break;
+    Executor->Execute(command);
+  }
+}
+
+void TGPKernel::SetCondition(TConditionKernel value) {
+  Condition = value;
+  OnConditionEvent(this, value);
+}
+
+TGPNation* TGPKernel::GetNation(int32_t number) {
+  for (TGPNation* nation : Nations) {
+    if (nation->Number == number) return nation;
+  }
+  auto* nation = new TGPNation(this, 1);
+  nation->Number = number;
+  OnGPSortNation(&Nations);
+  return nation;
+}
+
+TGPStructure* TGPKernel::AcquireObject(uint8_t kind, TGPStructure* owner, bool checkLimit,
+                                       int32_t idClass) {
+  TStructurePool* pool = StructurePool(kind);
+  if (pool == nullptr) return nullptr;
+  TGPStructure* structure = pool->Acquire(owner, checkLimit, idClass);
+  if (structure != nullptr) structure->Frame = 0;
+  return structure;
+}
+
+void TGPKernel::ReleaseObject(uint8_t kind, TGPStructure* structure) {
+  if (TStructurePool* pool = StructurePool(kind)) pool->Release(structure);
+  OnPUSH(structure);
+}
+
+void TGPKernel::LastLevel(TObject* sender) {
+  if (Nations.Count() > 0) EndGames();
+  OnGPLastLevel(sender);
+}
+
+void TGPKernel::EndGames() {
+  Condition = ck_EndGames;
+  // The objects go back without a released-object event each.
+  struct Restore {
+    TNotifyEvent& event;
+    TNotifyEvent saved;
+    ~Restore() { event = saved; }
+  } restore{OnPUSH, OnPUSH};
+  OnPUSH.Clear();
+  Nations.ReleaseAll();
+}
+
+void TGPKernel::DestroyWorld() {
+  if (GameInterfaces) GameInterfaces->Clear();
+  GameInterfaces.reset();
+  Nations.ClearAll();
+  Children->ReleaseAll();
+  if (Map) Map->ReleaseChildren();
+  Data->Clear();
+  for (uint8_t kind : {pkPhantom, pkObject, pkWeapon}) {
+    if (TStructurePool* pool = StructurePool(kind)) pool->Clear();
+  }
+  LevelResource.reset();
+  Player = nullptr;
+  // The fields behind the game's slots were freed with the data set.
+  GameFields() = TGameFields{};
+}
+
+void TGPKernel::MergeFontList(const std::vector<std::string>& list) {
+  if (!FontList) {
+    FontList = list;
+    return;
+  }
+  for (const std::string& entry : list) {
+    if (std::find(FontList->begin(), FontList->end(), entry) == FontList->end()) {
+      FontList->push_back(entry);
+    }
+  }
+}
+
+void TGPKernel::InstallFonts() {
+  if (!FontList || !AddFontResource) return;
+  for (std::string& entry : *FontList) {
+    const size_t colon = entry.find(':');
+    if (colon == std::string::npos || entry.find(":-") != std::string::npos) continue;
+    if (AddFontResource(FontsFolder + "/" + entry.substr(colon + 1))) entry.insert(colon + 1, "-");
+  }
+}
+
+void TGPKernel::RemoveFonts() {
+  if (!FontList || !RemoveFontResource) return;
+  for (std::string& entry : *FontList) {
+    const size_t mark = entry.find(":-");
+    if (mark == std::string::npos) continue;
+    if (RemoveFontResource(FontsFolder + "/" + entry.substr(mark + 2))) entry.erase(mark + 1, 1);
+  }
+}
+
+void TGPKernel::SetMap(TGPMap* map) {
+  if (map != Map.get()) Map.reset(map);
+}
+
+int32_t TGPKernel::SurfaceWidth() const {
+  return Display != nullptr ? Display->GetSurface().Width() : 0;
+}
+
+int32_t TGPKernel::SurfaceHeight() const {
+  return Display != nullptr ? Display->GetSurface().Height() : 0;
+}
+
+void TGPKernel::ReadMouse() {
+  if (Input == nullptr) return;
+  const TPoint p = Input->MousePosition();
+  SetMouseX(p.X - WindowLeft);
+  SetMouseY(p.Y - WindowTop);
+}
+
+void TGPKernel::SetMouseX(int32_t value) {
+  OldMouseX = MouseX;
+  MouseX = value;
+  MouseDX = value - OldMouseX;
+  PointerPosition().X = value;
+  WorldX = (Map ? Map->ViewXShaken() : 0) + value;
+}
+
+void TGPKernel::SetMouseY(int32_t value) {
+  OldMouseY = MouseY;
+  MouseY = value;
+  MouseDY = value - OldMouseY;
+  PointerPosition().Y = value;
+  WorldY = (Map ? Map->ViewYShaken() : 0) + value;
+}
+
+void TGPKernel::CenterPointerOn(TGPObject* object) {
+  if (object == nullptr || Display == nullptr) return;
+  const int32_t originX = Map ? Map->OriginX : 0;
+  const int32_t originY = Map ? Map->OriginY : 0;
+  Display->WarpPointer(object->GetX() + WindowLeft - originX + object->PatternWidth / 2,
+                       object->GetY() + WindowTop - originY + object->PatternHeight / 2);
+}
+
+void TGPKernel::SetCursorShape(int32_t shape) {
+  if (Mouse) Mouse->SetIDClass(shape);
+}
+
+void TGPKernel::PointerOver(TGPStructure* element) {
+  if ((Options & koTrackPointer) == 0) return;
+  if (!Mouse) return;
+  if (element == nullptr) {
+    Mouse->Pressed = false;
+    Mouse->Hovered = nullptr;
+    return;
+  }
+  // The higher layer wins; on equal layers the element hovered first keeps the pointer.
+  if (Mouse->Hovered == nullptr || Mouse->Hovered->Layer < element->Layer) SetHovered(element);
+}
+
+void TGPKernel::SetHovered(TGPStructure* element) {
+  if (!Mouse || Mouse->Hovered == element) return;
+  TGPStructure* old = Mouse->Hovered;
+  if (old != nullptr && element != nullptr) element->OnGPEnter(element);
+  if (old != nullptr) old->OnGPExit(old);
+  Mouse->Hovered = element;
+}
+
+void TGPKernel::SetFocusedControl(TGPStructure* control) {
+  if (control == nullptr || (control != FocusedControl && control->Is("TGPControls"))) {
+    FocusedControl = control;
+  }
+}
+
+void TGPKernel::KeyDown(TObject* sender, uint16_t& key, uint8_t shift) {
+  OnGPKeyDown(sender, key, shift);
+  if (key == kKeyConsumed || !IsInterfaceCondition(Condition) || FocusedControl == nullptr) return;
+  FocusedControl->FocusedKeyDown(sender, key, shift);
+}
+
+TGPStructure* TGPKernel::ShowInterface(const std::string& name, TGPStructure* caller) {
+  TGPStructure* element = FindInterface(name);
+  CommandLine.QueueShowMain(element, caller);
+  return element;
+}
+
+TGPStructure* TGPKernel::InterfaceCommand(const std::string& name, int32_t value) {
+  TGPStructure* element = FindInterface(name);
+  CommandLine.QueueShowOver(element, value);
+  return element;
+}
+
+TGPStructure* TGPKernel::HideInterface(const std::string& name) {
+  TGPStructure* element = FindInterface(name);
+  CommandLine.QueueHide(element);
+  return element;
+}
+
+void TGPKernel::SetTimerActivate(platform::FrameTimer::Handler handler) {
+  Timer.SetOnActivate(std::move(handler));
+}
+
+void TGPKernel::SetTimerDeactivate(platform::FrameTimer::Handler handler) {
+  Timer.SetOnDeactivate(std::move(handler));
+}

@@ -1,0 +1,222 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/nation.h"
+#include "engine/structure.h"
+#include "platform/frame_timer.h"
+#include "script/execute_line.h"
+#include "script/record_pools.h"
+
+namespace platform {
+class Display;
+class Input;
+class Mixer;
+}  // namespace platform
+
+class TGPData;
+class TGPMap;
+class TGPMouse;
+class TGPObject;
+class TGPResource;
+class TGP_CMD0;
+
+// What the engine is doing; decides what a tick moves and draws.
+enum TConditionKernel : uint8_t {
+  ck_Play = 0,           // the world moves
+  ck_EndLife = 1,        // a life was lost: count EndLifeDelay down, then ask for a new life
+  ck_Designer = 2,
+  ck_Interface = 3,      // a screen over the game: forms move, typed keys go to the focused control
+  ck_MainInterface = 4,  // a full screen: only the forms are drawn
+  ck_EndGames = 5,
+};
+
+// Velocity components a velocity check is asked about.
+enum TVelocityAxis : uint8_t { vaX = 0, vaY = 1, vaSpeed = 4 };
+
+using TConditionKernelEvent = TEvent<TObject*, TConditionKernel>;
+// (Value, Sender, Axis): the handler may shrink the value a moving object is about to take.
+using TCheckVelocityEvent = TEvent<double&, TObject*, TVelocityAxis>;
+
+// Options bits of the kernel.
+enum TKernelOption : uint8_t {
+  koObjectsTakePointer = 1,  // a pointer over a moving object makes it the hovered element
+  koTrackPointer = 2,        // interface elements track the pointer
+};
+
+// The key code handlers set to mark a key as consumed.
+constexpr uint16_t kKeyConsumed = 266;
+
+// The engine's single root: it owns the nations with their objects, the map, the pointer, the
+// command queue, the collision requests of a tick and the data fields, and every frame of the
+// game is one of its timer ticks.
+class TGPKernel : public TGPStructure {
+ public:
+  static constexpr TClass Class{"TGPKernel", &TGPStructure::Class};
+
+  // Any of the three may be null: the kernel then neither draws, plays nor reads input.
+  TGPKernel(platform::Display* display, platform::Mixer* sound, platform::Input* input);
+  ~TGPKernel() override;
+
+  const TClass& ClassType() const override { return Class; }
+  void Draw() override;
+  // Answers with the structure's KernelNotify.
+  void BindKernel(TGPStructure* structure, int32_t value) override;
+
+  // Numbers the nations by the classes of their objects, sorts them and starts the clock.
+  void Start();
+  // One frame: input, world, forms, end-of-life count, drawing, queued commands.
+  void Tick();
+  void PollInput();
+  void MoveWorld();
+  void MoveForms();
+  // Resolves the collision requests the objects made while the nations moved.
+  void ProcessAskMoves();
+  // Runs the queued commands; what they queue waits for the next tick.
+  void ExecuteCommands();
+
+  void SetCondition(TConditionKernel value);
+  // The nation of that number, created (and OnGPSortNation raised) when there is none yet.
+  TGPNation* GetNation(int32_t number);
+  // A phantom (kind 1), moving object (2) or weapon (3) from its pool; nullptr for other kinds.
+  TGPStructure* AcquireObject(uint8_t kind, TGPStructure* owner, bool checkLimit, int32_t idClass);
+  // Hands the structure to the pool of its kind (1 to 3), then raises OnPUSH whatever the kind.
+  void ReleaseObject(uint8_t kind, TGPStructure* structure);
+
+  void CreateGames(const std::string& name) { OnGPCreateGames(this, name); }
+  void DestroyGames() { OnDestroyGames(this); }
+  void NewLife(TObject* sender) { OnGPNewLife(sender); }
+  void EndLife() { OnGPEndLife(this); }
+  void NextLevel(TObject* sender) { OnGPNextLevel(sender); }
+  void LastLevel(TObject* sender);
+  // Stops the game: every nation gives its objects back, without OnPUSH for each.
+  void EndGames();
+  // Empties everything a game put into the kernel.
+  void DestroyWorld();
+
+  // Font entries "name:file" gathered from levels and layouts; installed ones read "name:-file".
+  void MergeFontList(const std::vector<std::string>& list);
+  void InstallFonts();
+  void RemoveFonts();
+
+  // The map hands itself to the kernel when it is made; the kernel owns it from then on.
+  void SetMap(TGPMap* map);
+  int32_t SurfaceWidth() const;
+  int32_t SurfaceHeight() const;
+  // Takes the system pointer position relative to the window.
+  void ReadMouse();
+  void SetMouseX(int32_t value);
+  void SetMouseY(int32_t value);
+  // Moves the system pointer to the centre of the object.
+  void CenterPointerOn(TGPObject* object);
+  void SetCursorShape(int32_t shape);
+
+  // Called by interface elements that find the pointer over themselves.
+  void PointerOver(TGPStructure* element);
+  void SetHovered(TGPStructure* element);
+  // Accepts nullptr, or a control other than the focused one.
+  void SetFocusedControl(TGPStructure* control);
+  // Key dispatch for the screens; the main form calls it with the virtual key code.
+  void KeyDown(TObject* sender, uint16_t& key, uint8_t shift);
+
+  // Queue the show, show-over or hide of a top-level element by name; return the element found
+  // (nullptr when there is none: the command is queued anyway and does nothing).
+  TGPStructure* ShowInterface(const std::string& name, TGPStructure* caller);
+  TGPStructure* InterfaceCommand(const std::string& name, int32_t value);
+  TGPStructure* HideInterface(const std::string& name);
+
+  void SetTimerActivate(platform::FrameTimer::Handler handler);
+  void SetTimerDeactivate(platform::FrameTimer::Handler handler);
+
+  platform::Display* Display = nullptr;
+  platform::Input* Input = nullptr;
+  platform::Mixer* Sound = nullptr;
+  std::optional<std::vector<std::string>> FontList;
+  // Where the font files are, and how the platform makes a font file known to text drawing
+  // (true on success); set by the main form.
+  std::string FontsFolder;
+  std::function<bool(const std::string& path)> AddFontResource;
+  std::function<bool(const std::string& path)> RemoveFontResource;
+  TGPResource* Resource = nullptr;
+  std::unique_ptr<TGPResource> LevelResource;
+  std::unique_ptr<TGPMap> Map;
+  TGPObject* Player = nullptr;
+  TListOrder Orders;
+  TListInLineCom InLineCommands;
+  TListAskMove AskMoves;
+  TExecuteLine CommandLine;
+  std::unique_ptr<TGP_CMD0> Executor;
+  std::unique_ptr<TGPMouse> Mouse;
+  int32_t MouseX = 0;
+  int32_t MouseY = 0;
+  int32_t OldMouseX = 0;
+  int32_t OldMouseY = 0;
+  int32_t MouseDX = 0;
+  int32_t MouseDY = 0;
+  int32_t WorldX = 0;
+  int32_t WorldY = 0;
+  TListNation Nations;
+  TGPNation* DefaultNation = nullptr;  // number 0, made with the kernel; the nation list owns it
+  std::unique_ptr<TListStructure> GameInterfaces;
+  platform::FrameTimer Timer;
+  bool RunInBackground = false;
+  uint8_t FrameCount = 0;
+  uint8_t FrameSkip = 1;
+  std::unique_ptr<TGPData> Data;
+  TConditionKernel Condition = ck_Play;
+  int32_t EndLifeDelay = 0;
+  int32_t WindowLeft = 0;
+  int32_t WindowTop = 0;
+  TGPStructure* FocusedControl = nullptr;
+  TGPStructure* ActiveForm = nullptr;
+
+  TNotifyEvent OnPUSH;
+  TCreateGamesEvent OnGPCreateGames;
+  TNotifyEvent OnDestroyGames;
+  TNotifyEvent OnGPNextLevel;
+  TNotifyEvent OnGPLastLevel;
+  TNotifyEvent OnGPNewLife;
+  TNotifyEvent OnGPEndLife;
+  TNotifyEvent OnGPEndLevel;
+  TNotifyEvent OnGPSortNation;
+  TKeyEvent OnGPKeyDown;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnDraw;
+  TCheckVelocityEvent OnCheckVelocity;
+  TConditionKernelEvent OnConditionEvent;
+
+  bool Suspended = false;
+  uint8_t Options = koTrackPointer;
+  uint32_t BackColor = 0;  // a COLORREF
+
+ private:
+  bool Running() const { return RunInBackground || Timer.Active(); }
+  void DrawNations();
+  void DrawForms();
+
+  // The objects handed to a mover with a collision notice; reused every tick.
+  TListStructure scratch_;
+};
+
+// The rules of the collision pass that belong to the objects' orders: whether the other object
+// of a request answers in kind (then both react to each other), and the hit a ball deals at once
+// to the further objects it touched in the same tick. The order module installs them.
+struct TCollisionRules {
+  bool (*Mutual)(const TGPObject& other) = nullptr;
+  void (*Hit)(TGPObject& target, TGPObject& hitter) = nullptr;
+};
+TCollisionRules& CollisionRules();
+
+// The kernel that exists, or nullptr: set by its constructor, cleared by its destructor.
+TGPKernel* CurrentKernel();
+
+// The pointer position of the last SetMouseX/SetMouseY, for code without a kernel at hand.
+struct TPointerPosition {
+  int32_t X = 0;
+  int32_t Y = 0;
+};
+TPointerPosition& PointerPosition();
