@@ -1,2 +1,9 @@
 // Program entry: creates the main form and runs its message loop.
-int main() { return 0; }
+#include "app/main_form.h"
+#include "data/utilities.h"
+
+int main(int argc, char** argv) {
+  SetCommandLineArguments(argc, argv);
+  TDlg_Tezbrolin form;
+  return form.Run();
+}

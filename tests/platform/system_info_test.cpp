@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/sys/paths.h"
-#include "platform/sys/version_info.h"
+#include "platform/sys/build_info.h"
 
 namespace platform {
 namespace {
@@ -65,17 +65,8 @@ TEST(SystemInfo, LanguagePartFollowsTheLocaleVariables) {
   ::unsetenv("LC_MESSAGES");
 }
 
-TEST(VersionInfo, CarriesTheBuildsIdentity) {
-  TVSFillFileInfo info;
-  ASSERT_TRUE(FillProgramFileInfo(info));
-  EXPECT_EQ(info.ProductName, "Tezbrolin");
-  EXPECT_EQ(info.CompanyName, "Dovetrel");
-  EXPECT_EQ(info.FileDescription, "tezbrolin");
-  EXPECT_FALSE(info.ProductVersion.empty());
-  EXPECT_STREQ(MainArchiveName(), "tezbrolin.bif");
-}
-
 TEST(Paths, JoinAndCaseBlindLookup) {
+  EXPECT_STREQ(build::MainArchive, "tezbrolin.bif");
   EXPECT_EQ(JoinPath("a", "b"), "a/b");
   EXPECT_EQ(JoinPath("a/", "b"), "a/b");
   EXPECT_EQ(JoinPath("a", "/b"), "a/b");

@@ -1,0 +1,307 @@
+#include "app/main_form.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/system_check.h"
+#include "app/system_messages.h"
+#include "data/random.h"
+#include "data/resource_archive.h"
+#include "engine/mouse.h"
+#include "platform/frame_loop.h"
+#include "platform/media_versions.h"
+#include "platform/message_box.h"
+#include "platform/sys/build_info.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/single_instance.h"
+#include "platform/sys/system_info.h"
+
+namespace {
+
+constexpr const char* kInstanceName = "tezbrolin";
+constexpr uint16_t kVkF10 = 121;
+// The command-line switch word that sets the level a new game starts at, kept enciphered.
+constexpr const char* kStartLevelSwitch = "09D4D0CCB3FB8AC0D6AA";
+constexpr uint32_t kTimerInterval = 17;
+constexpr int32_t kClientWidth = 800;
+constexpr int32_t kClientHeight = 600;
+
+// Start-up and shutdown leave a line on standard error when TEZBROLIN_TRACE is set, so tests and
+// bug reports can see how far the program came; the game keeps no log file.
+void Trace(const std::string& line) {
+  if (std::getenv("TEZBROLIN_TRACE")) std::fprintf(stderr, "tezbrolin: %s\n", line.c_str());
+}
+
+}  // namespace
+
+TDlg_Tezbrolin::TDlg_Tezbrolin() = default;
+
+TDlg_Tezbrolin::~TDlg_Tezbrolin() { FormDestroy(); }
+
+int TDlg_Tezbrolin::Run() {
+  FormCreate();
+  if (!terminated_ && showMainForm_) FormShow();
+  while (!terminated_ && DXDrawGP) {
+    platform::RunLoopOnce(*DXDrawGP, LoopTimer(), [this](const platform::Event& e) { HandleEvent(e); });
+    HandleInstanceMessages();
+  }
+  FormDestroy();
+  return exitCode_;
+}
+
+void TDlg_Tezbrolin::FormCreate() {
+  // The window exists from the start but stays hidden until the engine runs.
+  DXDrawGP = platform::CreateDisplay(caption_, kClientWidth, kClientHeight);
+  TopListShown = false;
+  if (FillFileInfo("/proc/self/exe", VersionInfo)) {
+    caption_ = VersionInfo.ProductName + " ver " + VersionInfo.ProductVersion;
+    if (DXDrawGP) DXDrawGP->SetCaption(caption_);
+  }
+
+  // A copy that is already running gets the Restore message, and this one ends at once: going
+  // on would only find the main archive locked by the first copy and report it as damaged.
+  instance_ = std::make_unique<platform::SingleInstance>(kInstanceName);
+  if (!instance_->BecomeFirst()) {
+    instance_->Signal(platform::SingleInstance::Message::Restore);
+    Trace("another copy is running; asked it to come to the front");
+    showMainForm_ = false;
+    Terminate();
+    return;
+  }
+
+  if (!CheckSystem()) return;
+
+  try {
+    const std::string level = FindOptionExact(DecipherString(kStartLevelSwitch));
+    if (!level.empty()) StartLevelNumber = std::stoi(level);
+  } catch (const std::exception&) {
+    StartLevelNumber = 0;
+  }
+  EngineStarted = false;
+
+  // What an earlier update session downloaded is thrown away at every start.
+  ProgramFolder = platform::ProgramFolder();
+  const std::string updateFolder = platform::JoinPath(ProgramFolder, "UpDate");
+  std::error_code ec;
+  if (std::filesystem::is_directory(updateFolder, ec)) DeleteFiles(updateFolder, "*.*");
+
+  WriteProgramRegistryEntries();
+
+  Bif = platform::build::MainArchive;
+  ArchivePath = platform::JoinPath(platform::JoinPath(ProgramFolder, "Resource"), Bif);
+  Archive = std::make_unique<TGPResource>(ArchivePath, 18);
+  if (Archive->Status != 0) {
+    Archive.reset();
+    ShowSystemMessage(-1, 0, std::filesystem::path(ArchivePath).filename().string());
+    return;
+  }
+  CreateOnlineServices();
+  Trace("created");
+}
+
+void TDlg_Tezbrolin::WriteProgramRegistryEntries() {
+  try {
+    platform::Registry registry;
+    if (!registry.OpenKey("\\SOFTWARE\\" + VersionInfo.CompanyName + "\\" + kInstanceName, true)) return;
+    registry.WriteString(VersionInfo.FileDescription, ProgramFolder);
+    CurrentVersion = registry.ReadString("CurrentVersion");
+  } catch (const std::exception&) {
+    // A registry that cannot be written does not stop the game; the version stays unknown.
+  }
+}
+
+bool TDlg_Tezbrolin::CheckSystem() {
+  TSystemFacts facts;
+  facts.DisplayReady = DXDrawGP != nullptr;
+  if (DXDrawGP) {
+    facts.Screen = DXDrawGP->ScreenSize();
+    facts.BitsPerPixel = DXDrawGP->ScreenBitsPerPixel();
+  }
+  facts.Versions = platform::LinkedMediaVersions();
+  GatherSystemInfo(siAll, facts.Info);
+  const TSystemCheckResult result = DecideSystemCheck(facts);
+  for (const TSystemMessageRequest& m : result.Messages) ShowSystemMessage(m.Mode, m.Index);
+  if (!result.Passed) return false;
+  Language = result.Language;
+  InterfaceCharset = result.InterfaceCharset;
+  Input = std::make_unique<platform::Input>(DXDrawGP.get());
+  return true;
+}
+
+void TDlg_Tezbrolin::CreateOnlineServices() {
+  FrameCounter = 0;
+  Randomize();
+  ScreenshotsEnabled = true;
+  MenuDuringPlay = false;
+  ProgramFolder = platform::ProgramFolder();
+  OnlineStartSettings settings;
+  settings.language = Language;
+  settings.programFolder = ProgramFolder;
+  settings.companyName = VersionInfo.CompanyName;
+  settings.version = CurrentVersion;
+  settings.topList = GameLocalTopListValues(ProgramFolder);
+  // Without the library the game plays on and skips the top lists.
+  Online.Create(settings, [](const std::string& reason) { Trace("online services off: " + reason); });
+}
+
+void TDlg_Tezbrolin::StartEngine() {
+  if (EngineStarted || !Archive) return;
+  EngineStarted = true;
+  Kernel = std::make_unique<TGPKernel>(DXDrawGP.get(), nullptr, Input.get());
+  Kernel->Timer.SetInterval(kTimerInterval);
+  Kernel->Resource = Archive.get();
+  Kernel->OnConditionEvent = TConditionKernelEvent(this, &TDlg_Tezbrolin::OnConditionEvent);
+  Kernel->SetTimerActivate([this] { TimerActivate(); });
+  Kernel->SetTimerDeactivate([this] { TimerDeactivate(); });
+  Kernel->SetCondition(ck_MainInterface);
+  DXDrawGP->Show();
+  formVisible_ = true;
+  HideTaskbar();
+  Kernel->Start();
+  Trace("engine started");
+}
+
+void TDlg_Tezbrolin::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  ReleaseCursor();
+  ShowTaskbar();
+  Online.Done();  // DoneInternet only when the services were set up
+  Kernel.reset();
+  Trace("FormDestroy");
+}
+
+void TDlg_Tezbrolin::ShowSystemMessage(int mode, int index, const std::string& argument) {
+  const bool timerWasEnabled = Kernel && Kernel->Timer.Enabled();
+  if (timerWasEnabled) Kernel->Timer.SetEnabled(false);
+  const TSystemMessage message = SystemMessageText(index, argument);
+  platform::ShowMessageBox(message.Caption, message.Text, DXDrawGP.get());
+  if (mode == -1) {
+    exitCode_ = 1;
+    Terminate();
+  }
+  if (timerWasEnabled) Kernel->Timer.SetEnabled(true);
+}
+
+void TDlg_Tezbrolin::HandleEvent(const platform::Event& event) {
+  using K = platform::Event::Kind;
+  switch (event.Type) {
+    case K::Quit: Terminate(); break;
+    case K::KeyDown:
+      // F10 works while the window has the focus; a desktop-wide hot key is not ours to take.
+      if (event.Key == kVkF10)
+        WMHotKey();
+      else
+        FormKeyDown(event.Key, event.Shift);
+      break;
+    case K::MouseDown: DXDrawGPMouseDown(event.Button); break;
+    case K::MouseUp:
+      DXDrawGPMouseUp();
+      FormMouseUp(event.Button);
+      break;
+    // Minimising from the window manager is hiding; restoring from it is the way back.
+    case K::Minimized:
+      if (formVisible_) HideToTray();
+      break;
+    case K::Restored:
+      if (!formVisible_ && EngineStarted) RestoreFromTray();
+      break;
+    case K::DisplayChanged: WMDisplayChange(); break;
+    default: break;
+  }
+}
+
+void TDlg_Tezbrolin::HandleInstanceMessages() {
+  if (!instance_) return;
+  while (const auto message = instance_->Receive()) {
+    if (*message == platform::SingleInstance::Message::Terminate) {
+      Terminate();
+      continue;
+    }
+    if (!formVisible_ && EngineStarted) RestoreFromTray();
+    DXDrawGP->Raise();
+    Trace("restored by another copy");
+  }
+}
+
+// The notification area stand-in: the window is minimised and the kernel suspended.
+void TDlg_Tezbrolin::HideToTray() {
+  if (Kernel) Kernel->Suspended = true;
+  DXDrawGP->Hide();
+  formVisible_ = false;
+  ShowTaskbar();
+}
+
+void TDlg_Tezbrolin::RestoreFromTray() {
+  DXDrawGP->Restore();
+  formVisible_ = true;
+  if (Kernel) Kernel->Suspended = false;
+  HideTaskbar();
+}
+
+// Linux desktops have no single taskbar window that a program may hide: panels belong to the
+// desktop shell. A focused borderless 800 x 600 window already covers a small screen, so
+// hiding and showing the taskbar do nothing here.
+void TDlg_Tezbrolin::HideTaskbar() {}
+void TDlg_Tezbrolin::ShowTaskbar() {}
+
+void TDlg_Tezbrolin::ClipCursorToForm() {
+  if (MouseCapture && DXDrawGP) DXDrawGP->ConfineCursor(true);
+}
+
+void TDlg_Tezbrolin::ReleaseCursor() {
+  if (DXDrawGP) DXDrawGP->ConfineCursor(false);
+}
+
+void TDlg_Tezbrolin::WMHotKey() {
+  if (formVisible_) {
+    HideToTray();
+    ReleaseCursor();
+  } else {
+    RestoreFromTray();
+    ClipCursorToForm();
+  }
+}
+
+void TDlg_Tezbrolin::WMDisplayChange() {
+  HideToTray();
+  ShowSystemMessage(-1, 12);
+}
+
+void TDlg_Tezbrolin::TimerActivate() {
+  HideTaskbar();
+  if (Kernel && Kernel->Condition == ck_Play) ClipCursorToForm();
+}
+
+void TDlg_Tezbrolin::TimerDeactivate() {
+  ShowTaskbar();
+  ReleaseCursor();
+}
+
+void TDlg_Tezbrolin::OnConditionEvent(TObject*, TConditionKernel value) {
+  if (value == ck_Play)
+    ClipCursorToForm();
+  else if (value != ck_EndLife)
+    ReleaseCursor();
+}
+
+void TDlg_Tezbrolin::FormKeyDown(uint16_t key, uint8_t shift) {
+  if (Kernel) Kernel->KeyDown(this, key, shift);
+}
+
+void TDlg_Tezbrolin::FormMouseUp(uint8_t button) {
+  if (button == 0) LeftButton = false;
+  if (button == 1) RightButton = false;
+}
+
+void TDlg_Tezbrolin::DXDrawGPMouseDown(uint8_t button) {
+  if (!Kernel || !Kernel->Mouse) return;
+  Kernel->Mouse->Pressed = true;
+  Kernel->Mouse->Button = button;
+}
+
+void TDlg_Tezbrolin::DXDrawGPMouseUp() {
+  if (Kernel && Kernel->Mouse) Kernel->Mouse->Pressed = false;
+}

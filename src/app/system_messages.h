@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+// The fixed messages the program shows in a platform message box when the machine or its files
+// do not let the game run. Title and text are kept enciphered and deciphered only when shown.
+struct TSystemMessage {
+  std::string Caption;
+  std::string Text;
+};
+
+constexpr int kSystemMessageCount = 19;
+
+// Entry `index` with `argument` put in its text. An index out of the table gives "Message" and
+// "Error"; an entry that cannot be deciphered or formatted keeps its title with the text "Error".
+TSystemMessage SystemMessageText(int index, const std::string& argument);
+
+// The format of the system messages: "%S" and "%s" stand for the argument, "%%" for "%".
+// Throws std::invalid_argument on any other "%" sequence.
+std::string FormatSystemText(const std::string& pattern, const std::string& argument);
