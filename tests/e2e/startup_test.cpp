@@ -1,0 +1,192 @@
+// The real program, started the way a player starts it: in a program folder of its own with a
+// Resource/ folder beside it, under a virtual X server when one is installed.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "child_process.h"
+#include "data/resource_archive.h"
+#include "platform/sys/single_instance.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+constexpr const char* kArchiveName = "tezbrolin.bif";
+
+// A program folder: a copy of the program and a Resource/ folder, plus private runtime and
+// registry places so that runs never meet the developer's own game or each other.
+class ProgramFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(TZB_TEST_TMP) / ("e2e" + std::to_string(::getpid()) + "_" +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "bin" / "Resource");
+    fs::create_directories(root_ / "run");
+    fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+    fs::copy_file(fs::path(TZB_BIN_DIR) / "tezbrolin", Program());
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path Program() const { return root_ / "bin" / "tezbrolin"; }
+  fs::path Archive() const { return root_ / "bin" / "Resource" / kArchiveName; }
+  std::string RuntimeFolder() const { return (root_ / "run").string(); }
+
+  // A small well-formed main archive, made with the archive writer.
+  void WriteGoodArchive() const {
+    TArchiveWriter writer;
+    writer.AddEntry("Strings", "Title", {'T', 'e', 's', 't'});
+    writer.AddEntry("Cfg", "Empty", {0, 0, 0, 0});
+    writer.SaveToFile(Archive().string());
+  }
+
+  Environment BaseEnvironment(const std::string& backend) const {
+    return {{"TEZBROLIN_BACKEND", backend},
+            {"TEZBROLIN_TRACE", "1"},
+            {"TEZBROLIN_HEADLESS_FRAMES", std::nullopt},
+            {"TEZBROLIN_REGISTRY", (root_ / "user.reg").string()},
+            {"XDG_RUNTIME_DIR", RuntimeFolder()}};
+  }
+
+  std::unique_ptr<e2e::ChildProcess> Start(const Environment& env, const std::string& log) const {
+    auto child = std::make_unique<e2e::ChildProcess>(std::vector<std::string>{Program().string()}, env,
+                                                     (root_ / log).string());
+    EXPECT_TRUE(child->Started());
+    return child;
+  }
+
+  void SendTerminate() const {
+    platform::SingleInstance other("tezbrolin", RuntimeFolder());
+    EXPECT_TRUE(other.Signal(platform::SingleInstance::Message::Terminate));
+  }
+
+  fs::path root_;
+};
+
+TEST_F(ProgramFolder, MissingOrDamagedArchiveEndsWithMessageNamingIt) {
+  struct Case {
+    const char* what;
+    void (*prepare)(const fs::path& archive);
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path&) {}},
+      {"not an archive", [](const fs::path& a) { std::ofstream(a) << "this is no archive at all"; }},
+      {"empty file", [](const fs::path& a) { std::ofstream{a}; }},
+      {"checksum broken",
+       [](const fs::path& a) {
+         TArchiveWriter writer;
+         writer.AddEntry("Strings", "Title", std::vector<uint8_t>(64, 'x'));
+         std::vector<uint8_t> bytes = writer.Build();
+         bytes.back() ^= 0xFF;
+         std::ofstream(a, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove(Archive());
+    c.prepare(Archive());
+    auto game = Start(BaseEnvironment("headless"), std::string("log_") + c.what);
+    const int status = game->Wait(20000);
+    const std::string output = game->Output();
+    EXPECT_NE(status, 0) << c.what;
+    EXPECT_NE(status, -1) << c.what << ": still running";
+    EXPECT_NE(output.find(kArchiveName), std::string::npos) << c.what << ": " << output;
+    EXPECT_NE(output.find("FormDestroy"), std::string::npos) << c.what << ": " << output;
+    EXPECT_EQ(output.find("engine started"), std::string::npos) << c.what;
+  }
+}
+
+TEST_F(ProgramFolder, HeadlessGameDrawsAndEndsOnTheTerminateMessage) {
+  WriteGoodArchive();
+  const fs::path frames = root_ / "frames";
+  fs::create_directories(frames);
+  Environment env = BaseEnvironment("headless");
+  env["TEZBROLIN_HEADLESS_FRAMES"] = frames.string();
+  auto game = Start(env, "log");
+  ASSERT_TRUE(game->WaitForOutput("engine started", 20000)) << game->Output();
+  // The kernel ticks and presents frames: the first one reaches the folder.
+  bool drawn = false;
+  for (int i = 0; i < 100 && !drawn; ++i) {
+    drawn = fs::exists(frames / "frame_000001.bmp");
+    if (!drawn) ::usleep(50000);
+  }
+  EXPECT_TRUE(drawn);
+  SendTerminate();
+  EXPECT_EQ(game->Wait(10000), 0) << game->Output();
+  EXPECT_NE(game->Output().find("FormDestroy"), std::string::npos);
+}
+
+// Starts a virtual X server on a display number it picks itself.
+class VirtualScreen {
+ public:
+  explicit VirtualScreen(const fs::path& log) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    server_ = std::make_unique<e2e::ChildProcess>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp"},
+        Environment{}, log.string());
+    ::close(fds[1]);
+    pollfd p{fds[0], POLLIN, 0};
+    char text[16] = {};
+    if (::poll(&p, 1, 15000) == 1 && ::read(fds[0], text, sizeof text - 1) > 0) display_ = ":" + std::to_string(std::atoi(text));
+    ::close(fds[0]);
+  }
+  const std::string& Display() const { return display_; }  // empty when the server did not start
+
+ private:
+  std::unique_ptr<e2e::ChildProcess> server_;
+  std::string display_;
+};
+
+TEST_F(ProgramFolder, WindowSingleCopyAndOrderlyCloseUnderX) {
+  if (!e2e::ProgramAvailable("Xvfb") || !e2e::ProgramAvailable("xdotool"))
+    GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  VirtualScreen screen(root_ / "xvfb.log");
+  ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+  WriteGoodArchive();
+  Environment env = BaseEnvironment("sdl");
+  env["DISPLAY"] = screen.Display();
+  env["WAYLAND_DISPLAY"] = std::nullopt;
+  env["SDL_VIDEODRIVER"] = "x11";
+  const Environment x = {{"DISPLAY", screen.Display()}};
+
+  auto first = Start(env, "first.log");
+  ASSERT_TRUE(first->WaitForOutput("engine started", 20000)) << first->Output();
+  std::string window;
+  for (int i = 0; i < 50 && window.empty(); ++i) {
+    const std::string found = e2e::RunAndCapture({"xdotool", "search", "--onlyvisible", "--name", "^Tezbrolin"}, x);
+    window = found.substr(0, found.find('\n'));
+    if (window.empty()) ::usleep(100000);
+  }
+  ASSERT_FALSE(window.empty()) << "no visible window named Tezbrolin";
+  EXPECT_NE(e2e::RunAndCapture({"xdotool", "getwindowgeometry", window}, x).find("Geometry: 800x600"),
+            std::string::npos);
+
+  // A second copy asks the first to come to the front and ends at once.
+  auto second = Start(env, "second.log");
+  EXPECT_EQ(second->Wait(10000), 0) << second->Output();
+  EXPECT_EQ(second->Output().find("engine started"), std::string::npos);
+  EXPECT_TRUE(first->WaitForOutput("restored by another copy", 5000)) << first->Output();
+  EXPECT_TRUE(first->Running());
+
+  // Closing the window ends the game normally.
+  e2e::RunAndCapture({"xdotool", "windowclose", window}, x);
+  int status = first->Wait(5000);
+  if (status == -1) {
+    // Some xdotool versions cannot ask a window to close without a window manager.
+    SendTerminate();
+    status = first->Wait(10000);
+  }
+  EXPECT_EQ(status, 0) << first->Output();
+  EXPECT_NE(first->Output().find("FormDestroy"), std::string::npos);
+}
+
+}  // namespace
