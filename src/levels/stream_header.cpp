@@ -22,7 +22,7 @@ TStreamHeader MakeStreamHeader(int32_t version, std::string_view pictureSet) {
   PutU32(h, 8, static_cast<uint32_t>(version));
   size_t len = std::min(pictureSet.size(), kPictureSetMax);
   h[kPictureSetOffset] = static_cast<uint8_t>(len);
-  std::memcpy(h.data() + kPictureSetOffset + 1, pictureSet.data(), len);
+  if (len) std::memcpy(h.data() + kPictureSetOffset + 1, pictureSet.data(), len);
   return h;
 }
 

@@ -1,0 +1,376 @@
+// Archives to and from their readable sources. A source folder holds a manifest that lists the
+// sections in order and, inside each, the entries in order with the form each is kept in:
+//
+//   section Strings
+//     strings 409 Strings/409        every "Key = text" line becomes the entry Key_409
+//     strings - Strings/common       keys taken as they stand
+//     pixset PixSetGP Strings/PixSetGP.txt
+//   section Cfg
+//     settings Cfg/settings.txt      the settings records
+//   section Subjects
+//     level Subject Subjects/Subject.txt
+//   section Forms
+//     layout GPInterface Forms/GPInterface.txt
+//   section Code_Unit
+//     script Ball Code_Unit/Ball.asm
+//   section Default
+//     int SizeLevel 10
+//   section BMP
+//     raw Fon BMP/Fon.bin            bytes as they stand
+//
+// Unpacking chooses a readable form for an entry only when that form gives back the same bytes.
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "archive_files.h"
+#include "commands.h"
+#include "data/byte_stream.h"
+#include "data/data_stream.h"
+#include "source_forms.h"
+#include "text_lines.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kManifest = "manifest";
+const std::set<std::string> kLanguages = {"407", "409", "419"};
+
+// ---- files ----
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EGprError("cannot read " + path.string());
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) throw EGprError("cannot write " + path.string());
+}
+
+// Manifest paths stay inside the source folder.
+fs::path SourcePath(const fs::path& dir, const std::string& relative, const TTextLine& line) {
+  fs::path p(relative);
+  if (p.is_absolute()) SourceError(line, "absolute path \"" + relative + "\"");
+  for (const auto& part : p)
+    if (part == "..") SourceError(line, "path leaves the source folder: \"" + relative + "\"");
+  return dir / p;
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::string Chars(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
+
+std::vector<uint8_t> LongStringBytes(std::string_view text) {
+  ByteWriter out;
+  out.LongString(text);
+  return out.Take();
+}
+
+// ---- settings records as text ----
+
+std::string SettingsToText(const TSettingsValues& v) {
+  std::ostringstream out;
+  const TGPCfg& c = v.GPCfg;
+  out << "# Settings records: general settings, three keys per input state, joystick mapping.\n"
+      << "KeyboardEnabled = " << int{c.KeyboardEnabled} << '\n'
+      << "MouseCapture = " << int{c.GlobalOption} << '\n'
+      << "JoystickEnabled = " << int{c.JoystickEnabled} << '\n'
+      << "SoundEffects = " << int{c.CommandLineFlagsClear} << '\n'
+      << "SoundVolume = " << c.WaveVolume << '\n'
+      << "MusicOn = " << int{c.MusicSetting} << '\n'
+      << "MusicVolume = " << c.MusicVolume << '\n';
+  for (int i = 0; i < kInputStates; ++i) {
+    const auto& k = v.KeyAssignList[static_cast<size_t>(i)];
+    out << "Key " << i << " = " << k[0] << ' ' << k[1] << ' ' << k[2] << '\n';
+  }
+  out << "Joystick =";
+  for (uint8_t b : v.KeyChange_Joystick) out << ' ' << int{b};
+  out << '\n';
+  return out.str();
+}
+
+TSettingsValues SettingsFromText(std::string_view text) {
+  TSettingsValues v;
+  TGPCfg& c = v.GPCfg;
+  for (const auto& line : SplitSource(text)) {
+    std::string name, value;
+    if (!SplitPair(line.Text, name, value)) SourceError(line, "expected \"Name = value\"");
+    auto t = Tokens(value);
+    auto byte = [&] { return static_cast<uint8_t>(ParseInt(value, line)); };
+    if (name == "KeyboardEnabled") c.KeyboardEnabled = byte();
+    else if (name == "MouseCapture") c.GlobalOption = byte();
+    else if (name == "JoystickEnabled") c.JoystickEnabled = byte();
+    else if (name == "SoundEffects") c.CommandLineFlagsClear = byte();
+    else if (name == "SoundVolume") c.WaveVolume = ParseInt(value, line);
+    else if (name == "MusicOn") c.MusicSetting = byte();
+    else if (name == "MusicVolume") c.MusicVolume = ParseInt(value, line);
+    else if (name.rfind("Key ", 0) == 0) {
+      int32_t state = ParseInt(name.substr(4), line);
+      if (state < 0 || state >= kInputStates || t.size() != kKeysPerState) SourceError(line, "expected \"Key 0..35 = a b c\"");
+      for (size_t k = 0; k < t.size(); ++k) v.KeyAssignList[static_cast<size_t>(state)][k] = ParseInt(t[k], line);
+    } else if (name == "Joystick") {
+      if (t.size() != static_cast<size_t>(kInputStates)) SourceError(line, "Joystick needs 36 values");
+      for (size_t k = 0; k < t.size(); ++k) v.KeyChange_Joystick[k] = static_cast<uint8_t>(ParseInt(t[k], line));
+    } else {
+      SourceError(line, "unknown setting \"" + name + "\"");
+    }
+  }
+  return v;
+}
+
+const std::vector<std::string> kSettingsEntries = {"DataStream", "GPCfg", "KeyAssignList", "KeyChange_Mouse",
+                                                   "KeyChange_Joystick"};
+
+// The settings records of a "Cfg" section, when its first entries are exactly what the writer
+// lays out for them.
+bool DecodeSettings(const TArchiveSection& section, TSettingsValues& v) {
+  if (section.Entries.size() < kSettingsEntries.size()) return false;
+  for (size_t i = 0; i < kSettingsEntries.size(); ++i)
+    if (section.Entries[i].Name != kSettingsEntries[i]) return false;
+  auto data = [&](size_t i, size_t size) -> const uint8_t* {
+    const auto& b = section.Entries[i].Bytes;
+    return b.size() == TRecordHeader::kSize + size ? b.data() + TRecordHeader::kSize : nullptr;
+  };
+  const uint8_t* cfg = data(1, TGPCfg::kSize);
+  const uint8_t* keys = data(2, kInputStates * kKeysPerState * 4);
+  const uint8_t* joystick = data(4, kInputStates);
+  if (!cfg || !keys || !joystick) return false;
+  v.GPCfg = TGPCfg::Decode(cfg);
+  ByteReader k(keys, kInputStates * kKeysPerState * 4);
+  for (auto& state : v.KeyAssignList)
+    for (auto& key : state) key = k.I32();
+  std::copy(joystick, joystick + kInputStates, v.KeyChange_Joystick.begin());
+  TArchiveWriter check;
+  AddSettingsSection(check, v);
+  const auto& written = check.Sections().front().entries;
+  for (size_t i = 0; i < written.size(); ++i)
+    if (written[i].bytes != section.Entries[i].Bytes) return false;
+  return true;
+}
+
+// ---- packing ----
+
+struct TLevelPlace {
+  std::string section, entry, text;
+};
+
+void PackSection(const fs::path& dir, const std::vector<TTextLine>& lines, size_t& at,
+                 const std::string& section, TArchiveWriter& writer, std::vector<TLevelPlace>& levels) {
+  writer.AddSection(section);
+  while (at < lines.size() && lines[at].Indent > 0) {
+    const TTextLine& line = lines[at++];
+    auto t = Tokens(line.Text);
+    const std::string& kind = t[0];
+    auto need = [&](size_t n) {
+      if (t.size() != n) SourceError(line, "\"" + kind + "\" takes " + std::to_string(n - 1) + " values");
+    };
+    if (kind == "settings") {
+      need(2);
+      TArchiveWriter settings;
+      AddSettingsSection(settings, SettingsFromText(ReadText(SourcePath(dir, t[1], line))));
+      for (auto& e : settings.Sections().front().entries) writer.AddEntry(section, e.name, e.bytes);
+      continue;
+    }
+    if (kind == "strings") {
+      need(3);
+      std::string suffix = t[1] == "-" ? "" : "_" + t[1];
+      for (const auto& s : SplitSource(ReadText(SourcePath(dir, t[2], line)))) {
+        std::string key, value;
+        if (!SplitPair(s.Text, key, value)) SourceError(s, t[2] + ": expected \"Key = text\"");
+        writer.AddEntry(section, key + suffix, LongStringBytes(value));
+      }
+      continue;
+    }
+    if (kind == "int") {
+      need(3);
+      ByteWriter out;
+      out.I32(ParseInt(t[2], line));
+      writer.AddEntry(section, Unescape(t[1]), out.Take());
+      continue;
+    }
+    need(3);
+    std::string entry = Unescape(t[1]);
+    std::string text = ReadText(SourcePath(dir, t[2], line));
+    try {
+      if (kind == "raw") writer.AddEntry(section, entry, Bytes(text));
+      else if (kind == "string") writer.AddEntry(section, entry, LongStringBytes(text));
+      else if (kind == "pixset") writer.AddEntry(section, entry, PixsetFromText(text));
+      else if (kind == "layout") writer.AddEntry(section, entry, LayoutFromText(text));
+      else if (kind == "script") writer.AddEntry(section, entry, ScriptFromText(text));
+      else if (kind == "level") {
+        writer.AddEntry(section, entry, LevelFromText(text, 0));
+        levels.push_back({section, entry, text});
+      } else SourceError(line, "unknown entry kind \"" + kind + "\"");
+    } catch (const EGprError& e) {
+      throw EGprError(t[2] + ": " + e.what());
+    }
+  }
+}
+
+std::vector<uint8_t> PackFolder(const fs::path& dir) {
+  auto lines = SplitSource(ReadText(dir / kManifest));
+  TArchiveWriter writer;
+  std::vector<TLevelPlace> levels;
+  for (size_t at = 0; at < lines.size();) {
+    const TTextLine& line = lines[at++];
+    auto t = Tokens(line.Text);
+    if (line.Indent != 0 || t.size() != 2 || t[0] != "section") SourceError(line, "expected \"section Name\"");
+    PackSection(dir, lines, at, Unescape(t[1]), writer, levels);
+  }
+  if (levels.empty()) return writer.Build();
+  // Level tables hold absolute offsets: lay the archive out once to learn where each level
+  // stream lands, then write the streams for that place (their size does not change).
+  auto bytes = writer.Build();
+  auto archive = ArchiveOver(bytes, "pack");
+  for (const auto& level : levels) {
+    int64_t offset = archive->GetSection(level.section)->OffsetOf(level.entry);
+    writer.AddEntry(level.section, level.entry, LevelFromText(level.text, offset));
+  }
+  return writer.Build();
+}
+
+// ---- unpacking ----
+
+std::string SafeName(const std::string& name) {
+  std::string out;
+  for (char c : name) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') ? c : '_';
+  if (out.empty() || out[0] == '.') out.insert(0, "_");
+  return out;
+}
+
+class TUnpacker {
+ public:
+  explicit TUnpacker(fs::path dir) : dir_(std::move(dir)) {}
+
+  void Section(const TArchiveSection& section) {
+    manifest_ << "section " << Escape(section.Name, true) << '\n';
+    size_t first = 0;
+    TSettingsValues settings;
+    if (section.Name == "Cfg" && DecodeSettings(section, settings)) {
+      std::string file = NewFile(section.Name, "settings", ".txt");
+      Write(file, SettingsToText(settings));
+      manifest_ << "  settings " << file << '\n';
+      first = kSettingsEntries.size();
+    }
+    for (size_t i = first; i < section.Entries.size(); ++i) Entry(section, section.Entries[i]);
+    for (const auto& [file, text] : strings_) Write(file, text);
+    strings_.clear();
+  }
+
+  void Finish() { Write(kManifest, manifest_.str()); }
+
+ private:
+  void Entry(const TArchiveSection& section, const TArchiveEntry& e) {
+    const std::string entry = Escape(e.Name, true);
+    const std::string& s = section.Name;
+    if (s == "Strings" && e.Name != "PixSetGP" && StringEntry(section, e)) return;
+    if (s == "Default" && e.Bytes.size() == 4) {
+      manifest_ << "  int " << entry << ' ' << ByteReader(e.Bytes).I32() << '\n';
+      return;
+    }
+    struct TForm {
+      const char* kind;
+      const char* extension;
+      std::function<std::string()> text;
+      std::function<std::vector<uint8_t>(const std::string&)> bytes;
+    };
+    std::vector<TForm> forms;
+    if (s == "Strings" && e.Name == "PixSetGP")
+      forms.push_back({"pixset", ".txt", [&] { return PixsetToText(e.Bytes); }, PixsetFromText});
+    if (s == "Subjects")
+      forms.push_back({"level", ".txt", [&] { return LevelToText(e.Bytes, e.Offset); },
+                       [&](const std::string& t) { return LevelFromText(t, e.Offset); }});
+    if (s == "Forms")
+      forms.push_back({"layout", ".txt", [&] { return LayoutToText(e.Bytes); }, LayoutFromText});
+    if (s == "Code_Unit")
+      forms.push_back({"script", ".asm", [&] { return ScriptToText(e.Bytes); }, ScriptFromText});
+    for (const auto& form : forms) {
+      try {
+        std::string text = form.text();
+        if (form.bytes(text) != e.Bytes) continue;
+        std::string file = NewFile(s, e.Name, form.extension);
+        Write(file, text);
+        manifest_ << "  " << form.kind << ' ' << entry << ' ' << file << '\n';
+        return;
+      } catch (const std::exception&) {
+        // Not readable in this form: kept as raw bytes below.
+      }
+    }
+    std::string file = NewFile(s, e.Name, ".bin");
+    Write(file, Chars(e.Bytes));
+    manifest_ << "  raw " << entry << ' ' << file << '\n';
+  }
+
+  // A text entry of the "Strings" section goes to its language's file when its key and text
+  // fit a "Key = text" line.
+  bool StringEntry(const TArchiveSection& section, const TArchiveEntry& e) {
+    if (e.Bytes.size() < 4) return false;
+    ByteReader in(e.Bytes);
+    int32_t length = in.I32();
+    if (length < 0 || static_cast<size_t>(length) != e.Bytes.size() - 4) return false;
+    std::string text(e.Bytes.begin() + 4, e.Bytes.end());
+    std::string key = e.Name, language = "-";
+    if (key.size() > 4 && key[key.size() - 4] == '_' && kLanguages.count(key.substr(key.size() - 3))) {
+      language = key.substr(key.size() - 3);
+      key.resize(key.size() - 4);
+    }
+    if (key.empty() || key.find(" = ") != std::string::npos || key.front() == '#' || key.front() == ' ' ||
+        key.find_first_of("\r\n") != std::string::npos || key.back() == ' ' || key.find(" =") == key.size() - 2)
+      return false;
+    auto [it, added] = languageFiles_.try_emplace(language, "");
+    if (added) {
+      it->second = NewFile(section.Name, language == "-" ? "common" : language, "");
+      manifest_ << "  strings " << language << ' ' << it->second << '\n';
+    }
+    strings_[it->second] += key + " = " + Escape(text) + "\n";
+    return true;
+  }
+
+  std::string NewFile(const std::string& section, const std::string& name, const std::string& extension) {
+    std::string base = SafeName(section) + "/" + SafeName(name);
+    std::string file = base + extension;
+    for (int n = 2; !used_.insert(file).second; ++n) file = base + "_" + std::to_string(n) + extension;
+    return file;
+  }
+
+  void Write(const std::string& file, const std::string& text) { WriteText(dir_ / file, text); }
+
+  fs::path dir_;
+  std::ostringstream manifest_;
+  std::set<std::string> used_;
+  std::map<std::string, std::string> languageFiles_;
+  std::map<std::string, std::string> strings_;
+};
+
+}  // namespace
+
+int CmdPack(const TArgs& args) {
+  if (args.size() != 2) throw EGprError("usage: gpr pack SOURCE_DIR OUT");
+  WriteWholeFile(args[1], PackFolder(args[0]));
+  return 0;
+}
+
+int CmdUnpack(const TArgs& args) {
+  if (args.size() != 2) throw EGprError("usage: gpr unpack ARCHIVE OUT_DIR");
+  auto bytes = LoadFileBytes(args[0]);
+  auto archive = ArchiveOver(bytes, args[0]);
+  if (archive->Status != 0)
+    throw EGprError(args[0] + ": not a usable archive (Status " + std::to_string(archive->Status) + ")");
+  TUnpacker unpacker(args[1]);
+  for (const auto& section : ListArchive(*archive, bytes)) unpacker.Section(section);
+  unpacker.Finish();
+  if (PackFolder(args[1]) != bytes)
+    std::cerr << "gpr unpack: note: " << args[0]
+              << " is not laid out the way gpr packs, so packing the sources gives other bytes\n";
+  return 0;
+}
