@@ -7,6 +7,7 @@
 #include "engine/mouse.h"
 #include "engine/object.h"
 #include "engine/structure_pool.h"
+#include "levels/level_stream.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "script/executor.h"
@@ -46,7 +47,13 @@ TCollisionRules& CollisionRules() {
 }
 
 TGPKernel::TGPKernel(platform::Display* display, platform::Mixer* sound, platform::Input* input)
-    : TGPStructure(nullptr, -1), Display(display), Input(input), Sound(sound) {
+    : TGPStructure(nullptr, -1),
+      Display(display),
+      Input(input),
+      Sound(sound),
+      PanelImages(std::make_unique<TDXRegisterPanel>()),
+      EffectImages(std::make_unique<TDXRegisterEffects>()),
+      FormImages(std::make_unique<TDXRegisterForms>()) {
   Timer.SetEnabled(false);
   Timer.SetInterval(40);
   Children = std::make_unique<TListStructure>();
@@ -73,6 +80,9 @@ TGPKernel::~TGPKernel() {
   Executor.reset();
   if (GameInterfaces) GameInterfaces->Clear();
   GameInterfaces.reset();
+  FormImages.reset();
+  PanelImages.reset();
+  EffectImages.reset();
   // The top-level screens belong to the kernel; each frees its own elements.
   for (TGPStructure* element : Interfaces) delete element;
   Interfaces.clear();
@@ -319,6 +329,9 @@ void TGPKernel::DestroyWorld() {
   Children->ReleaseAll();
   if (Map) Map->ReleaseChildren();
   Data->Clear();
+  // Emptied rather than replaced, so whoever holds a registry keeps a valid one.
+  PanelImages->Clear();
+  EffectImages->Clear();
   for (uint8_t kind : {pkPhantom, pkObject, pkWeapon}) {
     if (TStructurePool* pool = StructurePool(kind)) pool->Clear();
   }
@@ -326,6 +339,10 @@ void TGPKernel::DestroyWorld() {
   Player = nullptr;
   // The fields behind the game's slots were freed with the data set.
   GameFields() = TGameFields{};
+}
+
+void TGPKernel::SetLevelStream(std::unique_ptr<TLevelStream> stream) {
+  if (stream != nullptr) LevelStream = std::move(stream);
 }
 
 void TGPKernel::MergeFontList(const std::vector<std::string>& list) {

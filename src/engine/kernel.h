@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/image_registry.h"
 #include "engine/nation.h"
 #include "engine/structure.h"
 #include "platform/frame_timer.h"
@@ -19,6 +20,7 @@ class Mixer;
 }  // namespace platform
 
 class TGPData;
+class TLevelStream;
 class TGPMap;
 class TGPMouse;
 class TGPObject;
@@ -98,6 +100,9 @@ class TGPKernel : public TGPStructure {
   // Empties everything a game put into the kernel.
   void DestroyWorld();
 
+  // Takes the level stream of the game being played; nullptr keeps the current one.
+  void SetLevelStream(std::unique_ptr<TLevelStream> stream);
+
   // Font entries "name:file" gathered from levels and layouts; installed ones read "name:-file".
   void MergeFontList(const std::vector<std::string>& list);
   void InstallFonts();
@@ -141,6 +146,10 @@ class TGPKernel : public TGPStructure {
   std::string FontsFolder;
   std::function<bool(const std::string& path)> AddFontResource;
   std::function<bool(const std::string& path)> RemoveFontResource;
+  // Pictures of the gauges, the effects and the screens.
+  std::unique_ptr<TDXRegisterPanel> PanelImages;
+  std::unique_ptr<TDXRegisterEffects> EffectImages;
+  std::unique_ptr<TDXRegisterForms> FormImages;
   TGPResource* Resource = nullptr;
   std::unique_ptr<TGPResource> LevelResource;
   std::unique_ptr<TGPMap> Map;
@@ -169,6 +178,7 @@ class TGPKernel : public TGPStructure {
   std::unique_ptr<TGPData> Data;
   TConditionKernel Condition = ck_Play;
   int32_t EndLifeDelay = 0;
+  std::unique_ptr<TLevelStream> LevelStream;
   int32_t WindowLeft = 0;
   int32_t WindowTop = 0;
   TGPStructure* FocusedControl = nullptr;
