@@ -232,6 +232,7 @@ void TDlg_Tezbrolin::HideToTray() {
   DXDrawGP->Hide();
   formVisible_ = false;
   ShowTaskbar();
+  Trace("hidden");
 }
 
 void TDlg_Tezbrolin::RestoreFromTray() {
@@ -239,6 +240,7 @@ void TDlg_Tezbrolin::RestoreFromTray() {
   formVisible_ = true;
   if (Kernel) Kernel->Suspended = false;
   HideTaskbar();
+  Trace("shown again");
 }
 
 // Linux desktops have no single taskbar window that a program may hide: panels belong to the

@@ -177,14 +177,15 @@ TEST_F(ProgramFolder, WindowSingleCopyAndOrderlyCloseUnderX) {
   EXPECT_TRUE(first->WaitForOutput("restored by another copy", 5000)) << first->Output();
   EXPECT_TRUE(first->Running());
 
-  // Closing the window ends the game normally.
-  e2e::RunAndCapture({"xdotool", "windowclose", window}, x);
-  int status = first->Wait(5000);
-  if (status == -1) {
-    // Some xdotool versions cannot ask a window to close without a window manager.
-    SendTerminate();
-    status = first->Wait(10000);
-  }
+  // F10 hides the game and brings it back.
+  e2e::RunAndCapture({"xdotool", "key", "--window", window, "F10"}, x);
+  EXPECT_TRUE(first->WaitForOutput("hidden", 5000)) << first->Output();
+  e2e::RunAndCapture({"xdotool", "key", "--window", window, "F10"}, x);
+  EXPECT_TRUE(first->WaitForOutput("shown again", 5000)) << first->Output();
+
+  // The Terminate message ends the game the orderly way.
+  SendTerminate();
+  const int status = first->Wait(10000);
   EXPECT_EQ(status, 0) << first->Output();
   EXPECT_NE(first->Output().find("FormDestroy"), std::string::npos);
 }
