@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fluid-soundfont-gm fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
+  chromium xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do
