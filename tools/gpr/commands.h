@@ -13,6 +13,7 @@ int CmdLevel(const TArgs& args);
 int CmdLayout(const TArgs& args);
 int CmdPixset(const TArgs& args);
 int CmdScript(const TArgs& args);
+int CmdComponent(const TArgs& args);
 int CmdSettings(const TArgs& args);
 int CmdPack(const TArgs& args);
 int CmdUnpack(const TArgs& args);

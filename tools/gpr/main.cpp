@@ -32,6 +32,10 @@ const std::map<std::string, TCommand> kCommands = {
     {"script", {CmdScript, "script FILE_OR_ARCHIVE [ENTRY]",
                 "Prints a compiled script as {EVENT: [word, ...]}. From an archive, ENTRY names the\n"
                 "script in section \"Code_Unit\" as stored."}},
+    {"component", {CmdComponent, "component ARCHIVE SECTION ENTRY --class CLASS [--count N]",
+                   "Reads N (default 1) components of CLASS from the entry the way the game does: a\n"
+                   "fresh instance with its defaults, then the stream's values. Prints every published\n"
+                   "property. A property the class does not publish is an error."}},
     {"settings", {CmdSettings, "settings ARCHIVE",
                   "Prints the settings records of section \"Cfg\"; a record that failed is null."}},
     {"pack", {CmdPack, "pack SOURCE_DIR OUT",

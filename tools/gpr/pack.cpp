@@ -13,6 +13,8 @@
 //     layout GPInterface Forms/GPInterface.txt
 //   section Code_Unit
 //     script Ball Code_Unit/Ball.asm
+//   section Classes_Unit
+//     component Bat Classes_Unit/Bat.txt   component records in their text form
 //   section Default
 //     int SizeLevel 10
 //   section BMP
@@ -30,6 +32,7 @@
 #include "archive_files.h"
 #include "commands.h"
 #include "data/byte_stream.h"
+#include "data/component_text.h"
 #include "data/data_stream.h"
 #include "source_forms.h"
 #include "text_lines.h"
@@ -40,6 +43,9 @@ namespace {
 
 constexpr const char* kManifest = "manifest";
 const std::set<std::string> kLanguages = {"407", "409", "419"};
+const std::set<std::string> kComponentSections = {"Classes_Unit",      "Classes_MapElement", "Cursors",
+                                                  "Classes_Effects",   "Classes_Interface",  "Classes_Weapons",
+                                                  "GeneralObject_Unit"};
 
 // ---- files ----
 
@@ -207,6 +213,7 @@ void PackSection(const fs::path& dir, const std::vector<TTextLine>& lines, size_
       else if (kind == "pixset") writer.AddEntry(section, entry, PixsetFromText(text));
       else if (kind == "layout") writer.AddEntry(section, entry, LayoutFromText(text));
       else if (kind == "script") writer.AddEntry(section, entry, ScriptFromText(text));
+      else if (kind == "component") writer.AddEntry(section, entry, WriteComponentRecords(ComponentRecordsFromText(text)));
       else if (kind == "level") {
         writer.AddEntry(section, entry, LevelFromText(text, 0));
         levels.push_back({section, entry, text});
@@ -292,6 +299,9 @@ class TUnpacker {
                        [&](const std::string& t) { return LevelFromText(t, e.Offset); }});
     if (s == "Forms")
       forms.push_back({"layout", ".txt", [&] { return LayoutToText(e.Bytes); }, LayoutFromText});
+    if (kComponentSections.count(s))
+      forms.push_back({"component", ".txt", [&] { return ComponentRecordsToText(ReadComponentRecords(e.Bytes)); },
+                       [](const std::string& t) { return WriteComponentRecords(ComponentRecordsFromText(t)); }});
     if (s == "Code_Unit")
       forms.push_back({"script", ".asm", [&] { return ScriptToText(e.Bytes); }, ScriptFromText});
     for (const auto& form : forms) {
