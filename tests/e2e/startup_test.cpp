@@ -20,13 +20,26 @@ using Environment = std::map<std::string, std::optional<std::string>>;
 
 constexpr const char* kArchiveName = "tezbrolin.bif";
 
+// A small well-formed main archive, made with the archive writer.
+std::vector<uint8_t> GoodArchiveBytes() {
+  TArchiveWriter writer;
+  writer.AddEntry("Strings", "Title", {'T', 'e', 's', 't'});
+  writer.AddEntry("Cfg", "Empty", {0, 0, 0, 0});
+  return writer.Build();
+}
+
+void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
 // A program folder: a copy of the program and a Resource/ folder, plus private runtime and
 // registry places so that runs never meet the developer's own game or each other.
 class ProgramFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(TZB_TEST_TMP) / ("e2e" + std::to_string(::getpid()) + "_" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // Short: the runtime folder's socket path must fit in 108 bytes.
+    root_ = fs::path(TZB_TEST_TMP) / ("e2e" + std::to_string(::getpid()) + "_" + std::to_string(++serial_));
     fs::remove_all(root_);
     fs::create_directories(root_ / "bin" / "Resource");
     fs::create_directories(root_ / "run");
@@ -39,13 +52,7 @@ class ProgramFolder : public ::testing::Test {
   fs::path Archive() const { return root_ / "bin" / "Resource" / kArchiveName; }
   std::string RuntimeFolder() const { return (root_ / "run").string(); }
 
-  // A small well-formed main archive, made with the archive writer.
-  void WriteGoodArchive() const {
-    TArchiveWriter writer;
-    writer.AddEntry("Strings", "Title", {'T', 'e', 's', 't'});
-    writer.AddEntry("Cfg", "Empty", {0, 0, 0, 0});
-    writer.SaveToFile(Archive().string());
-  }
+  void WriteGoodArchive() const { WriteBytes(Archive(), GoodArchiveBytes()); }
 
   Environment BaseEnvironment(const std::string& backend) const {
     return {{"TEZBROLIN_BACKEND", backend},
@@ -68,6 +75,7 @@ class ProgramFolder : public ::testing::Test {
   }
 
   fs::path root_;
+  static inline int serial_ = 0;
 };
 
 TEST_F(ProgramFolder, MissingOrDamagedArchiveEndsWithMessageNamingIt) {
@@ -79,13 +87,19 @@ TEST_F(ProgramFolder, MissingOrDamagedArchiveEndsWithMessageNamingIt) {
       {"missing", [](const fs::path&) {}},
       {"not an archive", [](const fs::path& a) { std::ofstream(a) << "this is no archive at all"; }},
       {"empty file", [](const fs::path& a) { std::ofstream{a}; }},
-      {"checksum broken",
+      {"header checksum fails",
        [](const fs::path& a) {
-         TArchiveWriter writer;
-         writer.AddEntry("Strings", "Title", std::vector<uint8_t>(64, 'x'));
-         std::vector<uint8_t> bytes = writer.Build();
-         bytes.back() ^= 0xFF;
-         std::ofstream(a, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+         std::vector<uint8_t> bytes = GoodArchiveBytes();
+         bytes[8] = 8;  // checksum over the 8 bytes after the header...
+         bytes[12] = 0x5A;  // ...which this stored value does not match
+         bytes[13] = 0xA5;
+         WriteBytes(a, bytes);
+       }},
+      {"truncated directory",
+       [](const fs::path& a) {
+         std::vector<uint8_t> bytes = GoodArchiveBytes();
+         bytes.resize(20);
+         WriteBytes(a, bytes);
        }},
   };
   for (const Case& c : cases) {
