@@ -76,11 +76,13 @@ void RegisterServerClass(const ServerClass& cls, const std::string& libraryPath)
     reg.WriteString(name, value);
   };
   const std::string classKey = ClassKey(cls.clsid);
-  write(classKey, "", cls.description);
-  write(classKey + "\\InprocServer32", "", libraryPath);
-  write(classKey + "\\ProgID", "", cls.progId);
-  write("\\Software\\Classes\\" + cls.progId, "", cls.description);
-  write("\\Software\\Classes\\" + cls.progId + "\\Clsid", "", clsid);
+  reg.Batch([&] {
+    write(classKey, "", cls.description);
+    write(classKey + "\\InprocServer32", "", libraryPath);
+    write(classKey + "\\ProgID", "", cls.progId);
+    write("\\Software\\Classes\\" + cls.progId, "", cls.description);
+    write("\\Software\\Classes\\" + cls.progId + "\\Clsid", "", clsid);
+  });
 }
 
 void UnregisterServerClass(const ServerClass& cls) {

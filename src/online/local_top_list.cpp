@@ -106,7 +106,9 @@ LocalSetup LocalTopList::GetSetup() {
 void LocalTopList::SetSetup(const LocalSetup& setup) {
   platform::Registry reg;
   if (!reg.OpenKey(key_, true)) throw platform::ERegistryException("cannot create the key " + key_);
-  for (size_t i = 0; i < setup.size(); ++i) reg.WriteString(kLocalSetupNames[i], setup[i]);
+  reg.Batch([&] {
+    for (size_t i = 0; i < setup.size(); ++i) reg.WriteString(kLocalSetupNames[i], setup[i]);
+  });
 }
 
 int32_t LocalTopList::GetLocalLastScore() {
@@ -144,9 +146,11 @@ void LocalTopList::AddLocalPlayer(const PlayerText& player) {
 
   platform::Registry reg;
   if (!reg.OpenKey(key_, true)) throw platform::ERegistryException("cannot open the key " + key_);
-  reg.WriteInteger("Count", int32_t(list.size()));
-  reg.WriteInteger("LastScore", list.empty() ? 0 : EntryScore(list.back()));
-  reg.WriteString("List", JoinLines(list));
+  reg.Batch([&] {
+    reg.WriteInteger("Count", int32_t(list.size()));
+    reg.WriteInteger("LastScore", list.empty() ? 0 : EntryScore(list.back()));
+    reg.WriteString("List", JoinLines(list));
+  });
   MakeLocalTopList();
 }
 

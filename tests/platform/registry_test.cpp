@@ -220,6 +220,33 @@ TEST_F(RegistryTest, TwoWritersKeepEachOthersValues) {
   EXPECT_EQ(r.ReadInteger("parent39"), 39);
 }
 
+TEST_F(RegistryTest, BatchSavesOnceAndKeepsOtherWriters) {
+  Registry r(path_), other(path_);
+  ASSERT_TRUE(r.OpenKey("\\K", true));
+  r.Batch([&] {
+    r.WriteString("A", "1");
+    ASSERT_TRUE(r.OpenKey("\\K\\Sub", true));
+    r.WriteInteger("B", 2);
+    EXPECT_EQ(r.ReadInteger("B"), 2) << "the batch reads its own writes";
+    EXPECT_FALSE(Registry(path_).KeyExists("\\K\\Sub")) << "nothing saved before the end";
+    ASSERT_TRUE(other.OpenKey("\\K", true));
+    other.WriteString("FromOther", "kept");
+  });
+  Registry fresh(path_);
+  ASSERT_TRUE(fresh.OpenKey("\\K", false));
+  EXPECT_EQ(fresh.ReadString("A"), "1");
+  EXPECT_EQ(fresh.ReadString("FromOther"), "kept");
+  EXPECT_EQ(fresh.GetKeyNames(), std::vector<std::string>{"Sub"});
+
+  EXPECT_THROW(r.Batch([&] {
+    r.WriteString("Lost", "x");
+    throw std::runtime_error("stop");
+  }),
+               std::runtime_error);
+  ASSERT_TRUE(r.OpenKey("\\K\\Sub", false));
+  EXPECT_FALSE(r.ValueExists("Lost")) << "an interrupted batch saves nothing and leaves no trace";
+}
+
 TEST_F(RegistryTest, ReaderSeesChangesOfAnotherAccessor) {
   Registry reader(path_), writer(path_);
   ASSERT_TRUE(writer.OpenKey("\\K", true));

@@ -547,6 +547,7 @@ RegTree LoadStore(const std::string& path, LoadedFile& file, bool haveLock) {
 } // namespace
 
 const RegTree& Registry::Snapshot() {
+  if (batching_) return cache_; // holds the changes not saved yet
   struct stat st {};
   FileStamp now;
   if (::stat(storePath_.c_str(), &st) == 0)
@@ -565,11 +566,38 @@ const RegTree& Registry::Snapshot() {
   return cache_;
 }
 
-void Registry::Modify(const std::function<void(RegTree&)>& change) {
+void Registry::Modify(Change change) {
+  if (!batching_) return Save({change});
+  change(cache_);
+  pending_.push_back(std::move(change));
+}
+
+void Registry::Batch(const std::function<void()>& writes) {
+  if (batching_) return writes();
+  Snapshot();
+  batching_ = true;
+  try {
+    writes();
+  } catch (...) {
+    batching_ = false;
+    pending_.clear();
+    cacheStamp_ = FileStamp{}; // the cache holds changes that were never saved
+    throw;
+  }
+  batching_ = false;
+  std::vector<Change> changes = std::move(pending_);
+  pending_.clear();
+  if (!changes.empty()) {
+    cacheStamp_ = FileStamp{};
+    Save(changes);
+  }
+}
+
+void Registry::Save(const std::vector<Change>& changes) {
   StoreLock lock(storePath_);
   LoadedFile file;
   RegTree tree = LoadStore(storePath_, file, true);
-  change(tree);
+  for (const Change& change : changes) change(tree);
   const std::string text = FormatRegText(tree);
   const std::string temp = storePath_ + ".tmp." + std::to_string(::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -603,7 +631,7 @@ bool Registry::OpenKey(std::string_view path, bool canCreate) {
   }
   if (!canCreate) return false;
   try {
-    Modify([&](RegTree& t) { t.Create(p); });
+    Modify([p](RegTree& t) { t.Create(p); });
   } catch (const ERegistryException&) {
     return false;
   }
@@ -621,9 +649,8 @@ bool Registry::KeyExists(std::string_view path) {
 bool Registry::DeleteKey(std::string_view path) {
   const std::string p = Resolve(path);
   if (p.empty() || !Snapshot().Find(p)) return false;
-  bool erased = false;
-  Modify([&](RegTree& t) { erased = t.Erase(p); });
-  return erased;
+  Modify([p](RegTree& t) { t.Erase(p); });
+  return true;
 }
 
 std::vector<std::string> Registry::GetKeyNames() { return Snapshot().ChildNames(currentPath_); }
@@ -647,14 +674,13 @@ bool Registry::ValueExists(std::string_view name) { return FindValue(name) != nu
 
 bool Registry::DeleteValue(std::string_view name) {
   if (!FindValue(name)) return false;
-  bool erased = false;
-  Modify([&](RegTree& t) {
-    if (RegKey* k = t.Find(currentPath_)) {
+  Modify([key = currentPath_, name = std::string(name)](RegTree& t) {
+    if (RegKey* k = t.Find(key)) {
       const auto it = std::find_if(k->values.begin(), k->values.end(), [&](const RegValue& v) { return SameName(v.name, name); });
-      if (it != k->values.end()) k->values.erase(it), erased = true;
+      if (it != k->values.end()) k->values.erase(it);
     }
   });
-  return erased;
+  return true;
 }
 
 RegDataType Registry::GetDataType(std::string_view name) {
@@ -687,14 +713,15 @@ std::vector<uint8_t> Registry::ReadBinaryData(std::string_view name) {
 
 void Registry::WriteValue(std::string_view name, RegValue value) {
   value.name = std::string(name);
-  Modify([&](RegTree& t) {
-    RegKey& k = t.Create(currentPath_);
-    const auto it = std::find_if(k.values.begin(), k.values.end(), [&](const RegValue& v) { return SameName(v.name, name); });
-    if (it != k.values.end()) {
-      value.name = it->name; // an existing value keeps the spelling it was created with
-      *it = value;
-    } else {
+  Modify([key = currentPath_, value = std::move(value)](RegTree& t) {
+    RegKey& k = t.Create(key);
+    const auto it = std::find_if(k.values.begin(), k.values.end(), [&](const RegValue& v) { return SameName(v.name, value.name); });
+    if (it == k.values.end()) {
       k.values.push_back(value);
+    } else {
+      const std::string spelling = it->name; // an existing value keeps the spelling it was created with
+      *it = value;
+      it->name = spelling;
     }
   });
 }

@@ -96,17 +96,25 @@ public:
   void WriteInteger(std::string_view name, int32_t value);
   void WriteBinaryData(std::string_view name, const std::vector<uint8_t>& value);
 
+  // Runs `writes` and saves everything they change at once: one lock, one replacement of the file.
+  // Other programs' changes are still re-read and kept. Nothing is saved when `writes` throws.
+  void Batch(const std::function<void()>& writes);
+
 private:
   std::string Resolve(std::string_view path) const;
   const RegTree& Snapshot(); // the file as it is now, re-read when it changed
   const RegValue* FindValue(std::string_view name);
-  void Modify(const std::function<void(RegTree&)>& change);
+  using Change = std::function<void(RegTree&)>; // owns everything it needs: it may run later
+  void Modify(Change change);
+  void Save(const std::vector<Change>& changes);
   void WriteValue(std::string_view name, RegValue value);
 
   std::string storePath_;
   std::string currentPath_;
   bool keyOpen_ = false;
   RegTree cache_;
+  bool batching_ = false;
+  std::vector<Change> pending_;
   struct FileStamp {
     uint64_t device = 0, inode = 0, size = 0;
     int64_t mtimeNs = -1;
