@@ -13,6 +13,9 @@ bool SdlDisplay::Available() {
 }
 
 std::unique_ptr<Display> SdlDisplay::Create(const std::string& caption, int32_t width, int32_t height) {
+  // Left to itself SDL backs the window surface with an OpenGL texture, which without a GPU
+  // means a software rasteriser and its threads; the plain X image path is far cheaper here.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   // Hidden until the engine has started; the form shows it.
   SDL_Window* window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
