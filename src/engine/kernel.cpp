@@ -4,6 +4,7 @@
 
 #include "data/resource_archive.h"
 #include "engine/map.h"
+#include "engine/map_element.h"
 #include "engine/mouse.h"
 #include "engine/object.h"
 #include "engine/structure_pool.h"
@@ -327,7 +328,11 @@ void TGPKernel::DestroyWorld() {
   GameInterfaces.reset();
   Nations.ClearAll();
   Children->ReleaseAll();
-  if (Map) Map->ReleaseChildren();
+  if (Map) {
+    Map->ReleaseChildren();
+    // No background until the next level gives one.
+    if (Map->Elements.Count() > 0) Map->Elements[0]->SetIDClass(-1);
+  }
   Data->Clear();
   // Emptied rather than replaced, so whoever holds a registry keeps a valid one.
   PanelImages->Clear();
