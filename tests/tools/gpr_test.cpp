@@ -1,0 +1,268 @@
+// Runs the built data tool on small archives made here and on the archives the build packs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "anim/formats/picture_set.h"
+#include "data/component_stream.h"
+#include "data/data_stream.h"
+#include "data/resource_archive.h"
+#include "levels/layout_properties.h"
+#include "levels/layout_stream.h"
+#include "levels/level_stream.h"
+#include "script/formats/compiled_script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kGpr = std::string(TZB_BIN_DIR) + "/gpr";
+const fs::path kTmp = fs::path(TZB_TEST_TMP) / "gpr";
+
+struct TRun {
+  int status = 0;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TRun Gpr(const std::string& arguments) {
+  fs::create_directories(kTmp);
+  fs::path err = kTmp / "stderr.txt";
+  std::string command = "'" + kGpr + "' " + arguments + " 2>'" + err.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  TRun run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = Slurp(err);
+  return run;
+}
+
+std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
+
+std::vector<uint8_t> LongString(const std::string& s) {
+  ByteWriter w;
+  w.LongString(s);
+  return w.Take();
+}
+
+// A small main-style archive with one entry of every kind the tool prints.
+fs::path FixtureArchive() {
+  TArchiveWriter writer;
+  writer.AddEntry("Strings", "Hello_409", LongString("Hi \"there\"\n\xC3\xA4\xFF"));
+  TPictureSet set;
+  set.Lists[plUnit] = {"Bat", "Ball"};
+  set.Lists[plCursor] = {"Arrow"};
+  writer.AddEntry("Strings", "PixSetGP", WritePictureSet(set));
+  ByteWriter number;
+  number.I32(-42);
+  writer.AddEntry("Default", "SizeLevel", number.Take());
+  TCompiledScript script;
+  script.Lines.emplace_back("ONCREATE", TGPCodeLine({1111, 4, 0x464C4553, 1}));
+  writer.AddEntry("Code_Unit", "Ball", WriteCompiledScript(script));
+  TComponentRecord slide;
+  slide.ClassName = "TOneSlide";
+  slide.Name = "Bat";
+  slide.Properties = {{"PatternWidth", TStreamValue::Integer(64)}, {"StyleAniSprite", TStreamValue::Ident("swSize")}};
+  writer.AddEntry("Classes_Unit", "Bat", WriteComponentRecords({slide, slide}));
+  TLayoutFile layout;
+  TLayoutElement form;
+  form.ClassName = "TGPForm";
+  for (const auto& p : *LayoutProperties("TGPForm"))
+    form.Pairs.emplace_back(std::string(p.Name), p.Name == "Name" ? "MainPanel" : "");
+  layout.Elements.push_back(form);
+  layout.Fonts = {"Title:title.ttf"};
+  writer.AddEntry("Forms", "GPInterface", WriteLayoutStream(layout));
+  TSettingsValues settings;
+  settings.GPCfg.WaveVolume = -990;
+  settings.KeyAssignList[0] = {38, 0, 0};
+  AddSettingsSection(writer, settings);
+  fs::create_directories(kTmp);
+  fs::path path = kTmp / "fixture.bif";
+  writer.SaveToFile(path.string());
+  return path;
+}
+
+fs::path FixtureLevel() {
+  TLevelFile file;
+  file.Game.PictureSetName = "s.pix";
+  file.Game.Panels = {{7, {}, "top", {{8, {}, "", {}}}}};
+  TLevelFile::Level level;
+  level.Key = 5;
+  level.Attribute = 0x102;
+  TGPGObj_1 brick;
+  brick.ClassID = 3;
+  brick.X = 64;
+  level.Record.Nations.GetNation(0).Objects.push_back(brick);
+  level.Record.LevelName = "One";
+  file.Levels.push_back(level);
+  fs::path path = kTmp / "plain.lvl";
+  fs::create_directories(kTmp);
+  WriteWholeFile(path.string(), WriteLevelStream(file, 0));
+  return path;
+}
+
+}  // namespace
+
+TEST(Gpr, ListsSectionsWithEntryOffsets) {
+  auto archive = FixtureArchive();
+  TRun r = Gpr("ls " + Q(archive));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\"Status\": 0, \"sections\": {\"Strings\": {\"Hello_409\": ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("\"Cfg\": {\"DataStream\": "), std::string::npos);
+}
+
+TEST(Gpr, DamagedArchiveStillPrintsItsStatusAndExitsOne) {
+  auto bytes = ReadWholeFile(FixtureArchive().string());
+  bytes.resize(40);
+  fs::path cut = kTmp / "cut.bif";
+  WriteWholeFile(cut.string(), bytes);
+  TRun r = Gpr("ls " + Q(cut));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "{\"Status\": 1, \"sections\": {}}\n");
+}
+
+TEST(Gpr, PrintsEntriesOfEveryKind) {
+  auto a = Q(FixtureArchive());
+  struct Case {
+    std::string args, expected;
+  };
+  const Case cases[] = {
+      {"string " + a + " Strings Hello_409", "Hi \"there\"\n\xC3\xA4\xFF"},
+      {"int " + a + " Default SizeLevel", "-42\n"},
+      {"pixset " + a, "{\"lists\": [[\"Bat\", \"Ball\"], [], [\"Arrow\"], [], []]}\n"},
+      {"script " + a + " Ball", "{\"ONCREATE\": [1111, 4, 1179403603, 1]}\n"},
+      {"component " + a + " Classes_Unit Bat --class TOneSlide --count 2",
+       "[{\"Name\": \"Bat\", \"Tag\": 0, \"IDSlide\": \"No\", \"IDName\": 1, \"IDCondition\": 1, \"IDWav\": -1, "
+       "\"PatternWidth\": 64, \"PatternHeight\": 0, \"LinesWidth\": 0, \"LinesHeight\": 0, \"BaseLeft\": 0, "
+       "\"BaseTop\": 0, \"BaseRight\": 0, \"BaseBottom\": 0, \"WTicksPerChange\": 0, \"HTicksPerChange\": 0, "
+       "\"StyleWTicks\": \"sw_No\", \"StyleHTicks\": \"sh_Satdart\", \"Velocity\": 0, \"Cursor\": 0, "
+       "\"Ord_Default\": 0, \"Type_Ord_Default\": 0, \"AnimationSprite\": 0, \"StyleAniSprite\": \"swSize\", "
+       "\"IncSize\": 0, \"IncSizeH\": 0, \"DefaultAniSprite\": 0}, {"},
+      {"settings " + a,
+       "{\"GPCfg\": {\"KeyboardEnabled\": 1, \"MouseCapture\": 0, \"JoystickEnabled\": 0, \"SoundEffects\": 1, "
+       "\"SoundVolume\": -990, \"MusicOn\": 0, \"MusicVolume\": 0}, \"KeyAssignList\": [[38, 0, 0], [0, 0, 0]"},
+  };
+  for (const auto& c : cases) {
+    TRun r = Gpr(c.args);
+    EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out.substr(0, c.expected.size()), c.expected) << c.args;
+  }
+  TRun layout = Gpr("layout " + a);
+  ASSERT_EQ(layout.status, 0) << layout.err;
+  EXPECT_EQ(layout.out.rfind("{\"Version\": 1, \"Fonts\": [\"Title:title.ttf\"], \"Elements\": [{\"Class\": \"TGPForm\", "
+                             "\"Properties\": {\"OnGPBeginVibration\": \"\"",
+                             0),
+            0u)
+      << layout.out;
+  EXPECT_NE(layout.out.find("\"Name\": \"MainPanel\""), std::string::npos);
+}
+
+TEST(Gpr, StringsThatAreNotUtf8AreEscapedInJson) {
+  TArchiveWriter writer;
+  writer.AddEntry("Strings", "PixSetGP", WritePictureSet({{{{"Caf\xE9", "ok\xD0\x96"}}}}));
+  fs::path path = kTmp / "latin.bif";
+  writer.SaveToFile(path.string());
+  TRun r = Gpr("pixset " + Q(path));
+  EXPECT_EQ(r.out, "{\"lists\": [[\"Caf\\u00e9\", \"ok\xD0\x96\"], [], [], [], []]}\n");
+}
+
+TEST(Gpr, LevelFromAPlainFile) {
+  TRun r = Gpr("level " + Q(FixtureLevel()));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\"Version\": 11, \"Game\": {\"PictureSetName\": \"s.pix\", \"PanelScripts\": 0, "
+                        "\"ViewLeft\": 0, \"ViewTop\": 0, \"FieldWidth\": 0, \"FieldHeight\": 0, \"Panels\": "
+                        "[{\"ClassID\": 7, \"Text\": \"top\", \"Children\": [{\"ClassID\": 8, \"Text\": \"\", "
+                        "\"Children\": []}]}]}, \"LevelCount\": 1, \"Levels\": [{\"Attribute\": 2, ",
+                        0),
+            0u)
+      << r.out;
+  EXPECT_NE(r.out.find("{\"ClassID\": 3, \"Media\": 0"), std::string::npos);
+  EXPECT_NE(r.out.find("\"X\": 64, \"Y\": 0"), std::string::npos);
+  EXPECT_NE(r.out.find("\"Active\": 1, \"MinSpeed\": 0}"), std::string::npos);
+}
+
+TEST(Gpr, BadInputGivesOneLineOnStandardErrorAndStatusOne) {
+  auto archive = Q(FixtureArchive());
+  auto bytes = ReadWholeFile(FixtureLevel().string());
+  bytes[8] = 12;  // version 12
+  fs::path refused = kTmp / "v12.lvl";
+  WriteWholeFile(refused.string(), bytes);
+  const std::string cases[] = {
+      "level " + Q(refused),
+      "level " + Q(kTmp / "missing.lvl"),
+      "string " + archive + " Strings NoSuchEntry",
+      "component " + archive + " Classes_Unit Bat --class TOneCursor",
+      "script " + archive,
+      "frobnicate",
+  };
+  for (const auto& args : cases) {
+    TRun r = Gpr(args);
+    EXPECT_EQ(r.status, 1) << args;
+    ASSERT_FALSE(r.err.empty()) << args;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << args << ": " << r.err;
+  }
+  EXPECT_NE(Gpr("level " + Q(refused)).err.find("v12.lvl"), std::string::npos);
+}
+
+TEST(Gpr, HelpExplainsEveryCommand) {
+  TRun all = Gpr("--help");
+  EXPECT_EQ(all.status, 0);
+  for (const char* command : {"ls", "string", "int", "level", "layout", "pixset", "script", "component",
+                              "settings", "pack", "unpack"}) {
+    EXPECT_NE(all.out.find(std::string("gpr ") + command + " "), std::string::npos) << command;
+    TRun one = Gpr(std::string(command) + " --help");
+    EXPECT_EQ(one.status, 0) << command;
+    EXPECT_EQ(one.out.rfind(std::string("Usage: gpr ") + command, 0), 0u) << command;
+  }
+}
+
+TEST(Gpr, UnpackThenPackGivesTheSameBytes) {
+  std::vector<fs::path> archives = {FixtureArchive()};
+  for (const auto& e : fs::directory_iterator(fs::path(TZB_BIN_DIR) / "Resource"))
+    if (e.path().extension() == ".bif" || e.path().extension() == ".ig") archives.push_back(e.path());
+  ASSERT_GE(archives.size(), 3u) << "the build packs the main archive and at least one subject";
+  for (const auto& archive : archives) {
+    fs::path dir = kTmp / ("src_" + archive.stem().string());
+    fs::remove_all(dir);
+    TRun un = Gpr("unpack " + Q(archive) + " " + Q(dir));
+    ASSERT_EQ(un.status, 0) << archive << ": " << un.err;
+    EXPECT_EQ(un.err, "") << archive;
+    fs::path again = kTmp / ("again_" + archive.filename().string());
+    TRun pack = Gpr("pack " + Q(dir) + " " + Q(again));
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    EXPECT_EQ(ReadWholeFile(again.string()), ReadWholeFile(archive.string())) << archive;
+  }
+}
+
+TEST(Gpr, UnpackedSourcesAreReadableForms) {
+  fs::path dir = kTmp / "forms";
+  fs::remove_all(dir);
+  ASSERT_EQ(Gpr("unpack " + Q(FixtureArchive()) + " " + Q(dir)).status, 0);
+  std::string manifest = Slurp(dir / "manifest");
+  for (const char* line : {"strings 409 Strings/409", "pixset PixSetGP ", "int SizeLevel -42", "script Ball ",
+                           "component Bat ", "layout GPInterface ", "settings Cfg/"})
+    EXPECT_NE(manifest.find(line), std::string::npos) << line << "\n" << manifest;
+  EXPECT_EQ(Slurp(dir / "Strings/409"), "Hello = Hi \"there\"\\n\xC3\xA4\xFF\n");
+  EXPECT_NE(Slurp(dir / "Code_Unit/Ball.asm").find("  1111 \"SELF\" 1\n"), std::string::npos);
+}
+
+TEST(Gpr, PackRefusesPathsOutsideTheSourceFolder) {
+  fs::path dir = kTmp / "escape";
+  fs::create_directories(dir);
+  std::ofstream(dir / "manifest") << "section Strings\n  raw X ../../secret\n";
+  TRun r = Gpr("pack " + Q(dir) + " " + Q(kTmp / "escape.bif"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("leaves the source folder"), std::string::npos) << r.err;
+}
