@@ -17,6 +17,7 @@
 #include "platform/sys/registry.h"
 #include "platform/sys/single_instance.h"
 #include "platform/sys/system_info.h"
+#include "ui/data_fields.h"
 
 namespace {
 
@@ -158,6 +159,8 @@ void TDlg_Tezbrolin::StartEngine() {
   Kernel->SetCondition(ck_MainInterface);
   DXDrawGP->Show();
   formVisible_ = true;
+  Kernel->Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
+  SetFieldValue(GameFields().DifficultyField, 1);
   HideTaskbar();
   Kernel->Start();
   Trace("engine started");

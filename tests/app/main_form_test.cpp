@@ -1,0 +1,104 @@
+#include "app/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include "data/resource_archive.h"
+#include "platform/headless/headless_display.h"
+
+namespace {
+
+// A form whose engine runs on the headless display with a small archive held in memory, as
+// FormCreate leaves it on a machine that passed the checks.
+class MainForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto display = std::make_unique<platform::HeadlessDisplay>("t", 800, 600, "");
+    headless_ = display.get();
+    form_.DXDrawGP = std::move(display);
+    form_.Input = std::make_unique<platform::Input>(headless_);
+    TArchiveWriter writer;
+    writer.AddEntry("Strings", "Title", {'T'});
+    form_.Archive = std::make_unique<TGPResource>(std::make_unique<TMemoryStream>(writer.Build()), "test.bif");
+    ASSERT_EQ(form_.Archive->Status, 0);
+    form_.StartEngine();
+    ASSERT_NE(form_.Kernel, nullptr);
+  }
+
+  TDlg_Tezbrolin form_;
+  platform::HeadlessDisplay* headless_ = nullptr;
+};
+
+TEST_F(MainForm, EngineStartsInTheMainInterfaceWithItsTimer) {
+  EXPECT_TRUE(form_.EngineStarted);
+  EXPECT_EQ(form_.Kernel->Condition, ck_MainInterface);
+  EXPECT_TRUE(form_.Kernel->Timer.Enabled());
+  EXPECT_EQ(form_.Kernel->Timer.Interval(), 17u);
+  EXPECT_TRUE(headless_->IsVisible());
+  TGPKernel* first = form_.Kernel.get();
+  form_.StartEngine();  // a second start does nothing
+  EXPECT_EQ(form_.Kernel.get(), first);
+}
+
+TEST_F(MainForm, CursorIsConfinedOnlyInPlayAndOnlyWithMouseCapture) {
+  struct Case {
+    bool capture;
+    TConditionKernel condition;
+    bool confinedBefore;
+    bool confinedAfter;
+  };
+  const Case cases[] = {
+      {true, ck_Play, false, true},         {false, ck_Play, false, false},
+      {true, ck_EndLife, true, true},       {true, ck_EndLife, false, false},
+      {true, ck_Interface, true, false},    {true, ck_MainInterface, true, false},
+      {true, ck_EndGames, true, false},     {true, ck_Designer, true, false},
+  };
+  for (const Case& c : cases) {
+    form_.MouseCapture = c.capture;
+    headless_->ConfineCursor(c.confinedBefore);
+    form_.Kernel->SetCondition(c.condition);
+    EXPECT_EQ(headless_->CursorConfined(), c.confinedAfter) << int(c.condition) << " capture " << c.capture;
+  }
+}
+
+TEST_F(MainForm, F10HidesAndRestoresAndSuspendsTheKernel) {
+  form_.Kernel->SetCondition(ck_Play);
+  ASSERT_TRUE(headless_->CursorConfined());
+  form_.WMHotKey();
+  EXPECT_FALSE(headless_->IsVisible());
+  EXPECT_TRUE(form_.Kernel->Suspended);
+  EXPECT_FALSE(headless_->CursorConfined());
+  form_.WMHotKey();
+  EXPECT_TRUE(headless_->IsVisible());
+  EXPECT_FALSE(form_.Kernel->Suspended);
+  EXPECT_TRUE(headless_->CursorConfined());
+}
+
+TEST_F(MainForm, FocusChangesReleaseAndRestoreTheCursorDuringPlay) {
+  form_.Kernel->SetCondition(ck_Play);
+  form_.Kernel->Timer.SetActive(false);
+  EXPECT_FALSE(headless_->CursorConfined());
+  form_.Kernel->Timer.SetActive(true);
+  EXPECT_TRUE(headless_->CursorConfined());
+  form_.Kernel->SetCondition(ck_MainInterface);
+  form_.Kernel->Timer.SetActive(false);
+  form_.Kernel->Timer.SetActive(true);
+  EXPECT_FALSE(headless_->CursorConfined());
+}
+
+TEST_F(MainForm, SystemMessagesKeepTheTimerAndOnlyFatalOnesEndTheProgram) {
+  form_.ShowSystemMessage(0, 8);
+  EXPECT_FALSE(form_.Terminated());
+  EXPECT_TRUE(form_.Kernel->Timer.Enabled());
+  form_.ShowSystemMessage(-1, 0, "tezbrolin.bif");
+  EXPECT_TRUE(form_.Terminated());
+  EXPECT_TRUE(form_.Kernel->Timer.Enabled());
+}
+
+TEST_F(MainForm, FormDestroyFreesTheKernelOnce) {
+  form_.FormDestroy();
+  EXPECT_EQ(form_.Kernel, nullptr);
+  EXPECT_EQ(CurrentKernel(), nullptr);
+  form_.FormDestroy();
+}
+
+}  // namespace
