@@ -194,10 +194,11 @@ void TDlg_Tezbrolin::HandleEvent(const platform::Event& event) {
     case K::Quit: Terminate(); break;
     case K::KeyDown:
       // F10 works while the window has the focus; a desktop-wide hot key is not ours to take.
-      if (event.Key == kVkF10)
-        WMHotKey();
-      else
+      // Holding it down toggles once.
+      if (event.Key != kVkF10)
         FormKeyDown(event.Key, event.Shift);
+      else if (!event.Repeat)
+        WMHotKey();
       break;
     case K::MouseDown: DXDrawGPMouseDown(event.Button); break;
     case K::MouseUp:

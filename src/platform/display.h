@@ -30,6 +30,7 @@ struct Event {
   uint16_t Key = 0;
   uint8_t Shift = 0;  // ShiftState bits
   uint8_t Button = 0;
+  bool Repeat = false;  // KeyDown sent again by the keyboard's auto-repeat
   int32_t X = 0;
   int32_t Y = 0;
   std::string Text;

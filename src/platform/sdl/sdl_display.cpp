@@ -108,6 +108,7 @@ bool SdlDisplay::Translate(const SDL_Event& in, Event& out) {
       out.Key = VkFromScancode(in.key.keysym.scancode);
       if (out.Key == 0) return false;
       out.Type = in.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
+      out.Repeat = in.key.repeat != 0;
       const Uint16 mod = in.key.keysym.mod;
       out.Shift = static_cast<uint8_t>(((mod & KMOD_SHIFT) ? ssShift : 0) | ((mod & KMOD_ALT) ? ssAlt : 0) |
                                        ((mod & KMOD_CTRL) ? ssCtrl : 0));
