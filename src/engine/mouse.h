@@ -1,29 +1,39 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
-#include "engine/kernel.h"
-#include "engine/structure.h"
+#include "engine/sprite.h"
 
-// The pointer the game draws itself. It keeps the interface element under it, whether a button
-// went down and was not yet consumed, and whether elements may take it.
-class TGPMouse : public TGPStructure {
+class TDXRegisterCursor;
+class TGPKernel;
+class TOneCursor;
+
+// The pointer the game draws itself, last in every frame: an animated cursor class whose number
+// is the shape. It also keeps the interface element under it, whether a button went down and was
+// not yet consumed, and whether elements may take it.
+class TGPMouse : public TGPSprite {
  public:
-  static constexpr TClass Class{"TGPMouse", &TGPStructure::Class};
+  static constexpr TClass Class{"TGPMouse", &TGPSprite::Class};
 
-  TGPMouse(TGPKernel* kernel, int32_t idClass) : TGPStructure(kernel, idClass) {}
+  TGPMouse(TGPKernel* kernel, int32_t idClass);
+  ~TGPMouse() override;
 
   const TClass& ClassType() const override { return Class; }
-  // The class number is the cursor shape.
-  void SetIDClass(int32_t value) override { IDClass = value; }
-  void Show(TObject*) override {
-    SetKind(-kdHidden);
-    Pressed = false;
-  }
-  void Hide() override {
-    SetKind(kdHidden);
-    Pressed = false;
-  }
+  // The current shape restarts its life (not its animation); another takes that cursor class.
+  void SetIDClass(int32_t value) override;
+  void Show(TObject* caller) override;
+  void Hide() override;
+  void Draw() override;
 
+  // Takes the look of a cursor class; nothing for nullptr or the current one.
+  void SetCursorSlide(TOneCursor* slide);
+  // The picture to draw now, advancing the animation; a shape with a lifetime turns into its
+  // follow-up shape when the lifetime has run out.
+  int32_t NextFrame();
+
+  std::unique_ptr<TDXRegisterCursor> CursorImages;
+  TOneCursor* CursorClass = nullptr;
+  uint8_t Life = 0;
   TGPStructure* Hovered = nullptr;
   bool Pressed = false;
   bool Tracking = true;

@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+
+class TGPObject;
+class TGPStructure;
+
+// Fixed class numbers the order handlers test, and the nation each group lives in.
+constexpr bool IsBatClass(int32_t c) { return c == 1; }
+constexpr bool IsHelperBatClass(int32_t c) { return c == 2; }
+constexpr bool IsBallClass(int32_t c) { return c >= 62 && c <= 69; }
+constexpr bool IsBrickClass(int32_t c) {
+  return (c >= 12 && c <= 31) || (c >= 71 && c <= 90) || c == 118 || c == 119 ||
+         (c >= 131 && c <= 156);
+}
+constexpr bool IsPrizeClass(int32_t c) {
+  return c == 11 || (c >= 42 && c <= 61) || (c >= 91 && c <= 99) || (c >= 120 && c <= 130);
+}
+constexpr bool IsTargetClass(int32_t c) {
+  return c == 3 || (c >= 32 && c <= 41) || (c >= 100 && c <= 111);
+}
+// Balls fly through these; explosions and piercing shots spare them.
+constexpr bool IsPassThroughClass(int32_t c) { return c >= 112 && c <= 117; }
+
+enum TBallClass : int32_t {
+  clBallNormal = 62,
+  clBallExplosive = 63,
+  clBallPiercing = 64,
+  clBallFast = 65,
+  clExitToken = 69,
+};
+
+enum TNationNumber : int32_t {
+  nnBricks = 0,
+  nnPrizes = 1,
+  nnTargets = 2,
+  nnBat = 3,
+  nnBalls = 4,
+  nnOther = 5,
+};
+
+// Strength of a brick that no hit can break.
+constexpr int32_t kIndestructible = 256;
+
+// Kind bits of the game rules on the bat and the balls (plain constants, so they combine with
+// the kind bits of objects and structures).
+constexpr int32_t kdCurveTop = 0x00000001;       // ball: turns by the curve word's top byte, timed
+constexpr int32_t kdWeapon = 0x00000002;         // bat: holds a weapon
+constexpr int32_t kdFreeBat = 0x00000004;        // bat: may leave the floor
+constexpr int32_t kdGlue = 0x00000008;           // bat: catches balls that land on it
+constexpr int32_t kdStunned = 0x00000010;        // bat: ignores input for a while
+constexpr int32_t kdInvertX = 0x00000020;        // bat: horizontal steering inverted, timed
+constexpr int32_t kdInvertY = 0x00000040;        // bat: vertical steering inverted, timed
+constexpr int32_t kdKeepOrder = 0x00000100;      // bat: its order keeps running
+constexpr int32_t kdSlowBat = 0x00000200;
+constexpr int32_t kdFastBat = 0x00000400;
+constexpr int32_t kdNoBallContact = 0x00004000;  // ball: meets no other ball, takes no spin, timed
+constexpr int32_t kdCurveSpin = 0x00010000;      // ball: turns by the curve word, timed; walls end it
+constexpr int32_t kdCurveObstacle = 0x00020000;
+constexpr int32_t kdReverse = 0x00040000;        // ball: the bat's deflection is mirrored, timed
+constexpr int32_t kdResetAll = -0x00800000;      // given to SetKind: clears every kind
+
+// Order types given by Order.
+enum TOrderKind : int32_t { okBat = 3, okBall = 4 };
+
+// Sound numbers of an object queued by the orders.
+enum TOrderSound : uint16_t {
+  osCeiling = 0,
+  osWall = 1,
+  osBatSide = 7,
+  osBatTop = 8,
+};
+
+// State of the bat rules shared with the game session and the kind effects.
+struct TBatState {
+  int32_t StunCounter = 0;          // stunned ticks so far; setting the stun kind restarts it
+  bool SpecialWeaponReady = false;  // the charged shot may fire; every bat bounce clears it
+  bool MouseSteering = false;       // the system pointer follows the bat
+  int32_t BounceCount = 0;          // balls bounced off the bat
+};
+TBatState& BatState();
+
+// Fills the order table with the bat and ball orders, gives the kernel's collision pass the hit
+// rule, and installs the phantom and weapon pools. The program calls it once at start-up.
+void InstallOrders();
+
+// The direction of (dx, dy) in 256ths of a turn with Y pointing down, 0..256: a vector pointing
+// exactly right gives 256 (a caller keeping it in a byte gets 0), the zero vector 0.
+int32_t Angle256(int32_t dx, int32_t dy);
+
+// Hit rule: Target is hit by Hitter (itself for a self-hit). Starts the target's vibration with
+// Hitter as its source (the damage is dealt when it ends), scores, restarts its animation and runs
+// its collision hook. A hidden target is only uncovered.
+void Hit(TGPObject& target, TGPObject& hitter);
+
+// Queues sound number n of the object at its centre.
+void QueueSound(TGPObject& object, uint16_t n);
+
+// One step of the timer that a class keeps in its record's AddParamInt1 (length in the low 16
+// bits, counter in the high 16 bits, shared by every object of the class). True when it ran out;
+// the caller then restarts it with RestartClassTimer.
+bool StepClassTimer(TGPObject& object);
+void RestartClassTimer(TGPObject& object);
