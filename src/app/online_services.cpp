@@ -1,5 +1,7 @@
 #include "app/online_services.h"
 
+#include <filesystem>
+
 #include "com/com_create.h"
 #include "data/utilities.h"
 #include "platform/sys/paths.h"
@@ -70,6 +72,9 @@ bool OnlineServices::Create(const OnlineStartSettings& settings, const Unavailab
     online_->SetInternetSetup(&setup.r);
 
     const LocalTopListValues& t = settings.topList;
+    // The page's folder is the game's to provide; the library only writes into it.
+    std::error_code folderError;
+    std::filesystem::create_directories(t.HTMLDir, folderError);
     FilledRecord<TLocalTopListSetup> local;
     for (auto [field, text] : {std::pair{&local.r.HTMLDir, &t.HTMLDir}, {&local.r.MedalsDir, &t.MedalsDir},
                                {&local.r.RanksDir, &t.RanksDir}, {&local.r.TemplateDir, &t.TemplateDir},

@@ -1,6 +1,7 @@
 #include "online/local_top_list.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -222,6 +223,7 @@ void LocalTopList::MakeLocalTopList() {
   const fs::path temp = fs::path(target.string() + ".tmp");
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) throw fs::filesystem_error("cannot create the top list page", temp, std::error_code(errno, std::generic_category()));
     out << text;
     if (!out.flush())
       throw fs::filesystem_error("cannot write the top list page", temp, std::make_error_code(std::errc::io_error));
