@@ -89,6 +89,7 @@ void TIdentification::WriteTo(ByteWriter& out) const {
 
 void TTableIndex::ReadFrom(TStream& in) {
   Entries.clear();
+  places_.clear();
   int32_t count = ReadCount(in);
   for (int32_t i = 0; i < count; ++i) {
     TTableEntry e;
@@ -101,13 +102,9 @@ void TTableIndex::ReadFrom(TStream& in) {
 }
 
 void TTableIndex::Merge(const TTableEntry& entry) {
-  for (auto& e : Entries) {
-    if (e.Key == entry.Key) {
-      e = entry;
-      return;
-    }
-  }
-  Entries.push_back(entry);
+  auto [it, added] = places_.try_emplace(entry.Key, Entries.size());
+  if (added) Entries.push_back(entry);
+  else Entries[it->second] = entry;
 }
 
 const std::vector<TObjectField>& ObjectFields() {

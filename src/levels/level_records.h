@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -63,6 +64,10 @@ struct TTableIndex {
 
   void ReadFrom(TStream& in);
   void Merge(const TTableEntry& entry);
+
+ private:
+  // Key -> place in Entries, so that a long table merges in linear time.
+  std::unordered_map<int32_t, size_t> places_;
 };
 
 // One object record of a nation. `Active` and `MinSpeed` are the additions of the newer form.

@@ -79,7 +79,8 @@ std::vector<TArchiveSection> ListArchive(TGPResource& archive, const std::vector
     for (auto& e : s.Entries) {
       if (e.Offset < 0 || static_cast<size_t>(e.Offset) >= bytes.size()) continue;
       int64_t end = *starts.upper_bound(e.Offset);
-      e.Bytes.assign(bytes.begin() + e.Offset, bytes.begin() + end);
+      e.Bytes = std::span<const uint8_t>(bytes).subspan(static_cast<size_t>(e.Offset),
+                                                         static_cast<size_t>(end - e.Offset));
     }
   }
   return sections;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,8 +27,9 @@ std::unique_ptr<TGPResource> OpenArchive(const std::string& path);
 struct TArchiveEntry {
   std::string Name;
   int32_t Offset = 0;
-  // Bytes up to the next thing stored in the file (entries lie back to back).
-  std::vector<uint8_t> Bytes;
+  // Bytes up to the next thing stored in the file (entries lie back to back), inside the
+  // buffer given to ListArchive.
+  std::span<const uint8_t> Bytes;
 };
 struct TArchiveSection {
   std::string Name;

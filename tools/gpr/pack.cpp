@@ -21,6 +21,7 @@
 //     raw Fon BMP/Fon.bin            bytes as they stand
 //
 // Unpacking chooses a readable form for an entry only when that form gives back the same bytes.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -160,7 +161,7 @@ bool DecodeSettings(const TArchiveSection& section, TSettingsValues& v) {
   AddSettingsSection(check, v);
   const auto& written = check.Sections().front().entries;
   for (size_t i = 0; i < written.size(); ++i)
-    if (written[i].bytes != section.Entries[i].Bytes) return false;
+    if (!std::ranges::equal(written[i].bytes, section.Entries[i].Bytes)) return false;
   return true;
 }
 
@@ -277,38 +278,40 @@ class TUnpacker {
   void Finish() { Write(kManifest, manifest_.str()); }
 
  private:
-  void Entry(const TArchiveSection& section, const TArchiveEntry& e) {
-    const std::string entry = Escape(e.Name, true);
+  void Entry(const TArchiveSection& section, const TArchiveEntry& view) {
+    // One entry's bytes at a time: entries of a hostile archive may all share one range.
+    const std::vector<uint8_t> bytes(view.Bytes.begin(), view.Bytes.end());
+    const std::string entry = Escape(view.Name, true);
     const std::string& s = section.Name;
-    if (s == "Strings" && e.Name != "PixSetGP" && StringEntry(section, e)) return;
-    if (s == "Default" && e.Bytes.size() == 4) {
-      manifest_ << "  int " << entry << ' ' << ByteReader(e.Bytes).I32() << '\n';
+    if (s == "Strings" && view.Name != "PixSetGP" && StringEntry(section, view)) return;
+    if (s == "Default" && bytes.size() == 4) {
+      manifest_ << "  int " << entry << ' ' << ByteReader(bytes).I32() << '\n';
       return;
     }
     struct TForm {
       const char* kind;
       const char* extension;
-      std::function<std::string()> text;
-      std::function<std::vector<uint8_t>(const std::string&)> bytes;
+      std::function<std::string()> toText;
+      std::function<std::vector<uint8_t>(const std::string&)> fromText;
     };
     std::vector<TForm> forms;
-    if (s == "Strings" && e.Name == "PixSetGP")
-      forms.push_back({"pixset", ".txt", [&] { return PixsetToText(e.Bytes); }, PixsetFromText});
+    if (s == "Strings" && view.Name == "PixSetGP")
+      forms.push_back({"pixset", ".txt", [&] { return PixsetToText(bytes); }, PixsetFromText});
     if (s == "Subjects")
-      forms.push_back({"level", ".txt", [&] { return LevelToText(e.Bytes, e.Offset); },
-                       [&](const std::string& t) { return LevelFromText(t, e.Offset); }});
+      forms.push_back({"level", ".txt", [&] { return LevelToText(bytes, view.Offset); },
+                       [&](const std::string& t) { return LevelFromText(t, view.Offset); }});
     if (s == "Forms")
-      forms.push_back({"layout", ".txt", [&] { return LayoutToText(e.Bytes); }, LayoutFromText});
+      forms.push_back({"layout", ".txt", [&] { return LayoutToText(bytes); }, LayoutFromText});
     if (kComponentSections.count(s))
-      forms.push_back({"component", ".txt", [&] { return ComponentRecordsToText(ReadComponentRecords(e.Bytes)); },
+      forms.push_back({"component", ".txt", [&] { return ComponentRecordsToText(ReadComponentRecords(bytes)); },
                        [](const std::string& t) { return WriteComponentRecords(ComponentRecordsFromText(t)); }});
     if (s == "Code_Unit")
-      forms.push_back({"script", ".asm", [&] { return ScriptToText(e.Bytes); }, ScriptFromText});
+      forms.push_back({"script", ".asm", [&] { return ScriptToText(bytes); }, ScriptFromText});
     for (const auto& form : forms) {
       try {
-        std::string text = form.text();
-        if (form.bytes(text) != e.Bytes) continue;
-        std::string file = NewFile(s, e.Name, form.extension);
+        std::string text = form.toText();
+        if (form.fromText(text) != bytes) continue;
+        std::string file = NewFile(s, view.Name, form.extension);
         Write(file, text);
         manifest_ << "  " << form.kind << ' ' << entry << ' ' << file << '\n';
         return;
@@ -316,8 +319,8 @@ class TUnpacker {
         // Not readable in this form: kept as raw bytes below.
       }
     }
-    std::string file = NewFile(s, e.Name, ".bin");
-    Write(file, Chars(e.Bytes));
+    std::string file = NewFile(s, view.Name, ".bin");
+    Write(file, Chars(bytes));
     manifest_ << "  raw " << entry << ' ' << file << '\n';
   }
 
