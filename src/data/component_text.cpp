@@ -1,5 +1,6 @@
 #include "data/component_text.h"
 
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -87,6 +88,13 @@ class Writer {
     if (suffix) out += suffix;
   }
 
+  // Bits of a value that has no decimal form (infinities, NaNs), most significant first.
+  void Raw(uint64_t bits, int digits, char suffix) {
+    out += '!';
+    for (int i = digits; i-- > 0;) out += kHex[(bits >> (4 * i)) & 15];
+    out += suffix;
+  }
+
   void Value(const TStreamValue& v, int indent) {
     switch (v.Type) {
       case TValueType::vaInt8:
@@ -109,9 +117,21 @@ class Writer {
         }
         break;
       }
-      case TValueType::vaSingle: Real(v.Real, 's'); break;
-      case TValueType::vaDouble: Real(v.Real, 'r'); break;
-      case TValueType::vaDate: Real(v.Real, 'd'); break;
+      case TValueType::vaSingle:
+        if (std::isfinite(v.Real))
+          Real(v.Real, 's');
+        else
+          Raw(std::bit_cast<uint32_t>(static_cast<float>(v.Real)), 8, 's');
+        break;
+      case TValueType::vaDouble:
+      case TValueType::vaDate: {
+        char suffix = v.Type == TValueType::vaDouble ? 'r' : 't';
+        if (std::isfinite(v.Real))
+          Real(v.Real, suffix);
+        else
+          Raw(std::bit_cast<uint64_t>(v.Real), 16, suffix);
+        break;
+      }
       case TValueType::vaCurrency: {
         uint64_t magnitude = v.Int < 0 ? 0 - static_cast<uint64_t>(v.Int) : static_cast<uint64_t>(v.Int);
         std::string fraction = std::to_string(magnitude % 10000);
@@ -321,7 +341,7 @@ class Reader {
     char c = Peek();
     if (c == '\'' || c == '#') return TStreamValue::String(StringValue());
     if (c == '-' || c == '+' || c == '$' || (c >= '0' && c <= '9')) return Number();
-    if (c == '!') return RawExtended();
+    if (c == '!') return RawValue();
     if (c == '[') return SetValue();
     if (c == '(') return ListValue(depth);
     if (c == '{') return BinaryValue();
@@ -383,7 +403,7 @@ class Reader {
     while (pos_ < text_.size() && in_number(pos_)) ++pos_;
     std::string token(text_.substr(start, pos_ - start));
     char suffix = 0;
-    if (pos_ < text_.size() && std::strchr("srdc", text_[pos_]) && !hex) suffix = text_[pos_++];
+    if (pos_ < text_.size() && text_[pos_] && std::strchr("srtc", text_[pos_]) && !hex) suffix = text_[pos_++];
     if (pos_ < text_.size() && IsIdentChar(text_[pos_])) Fail("invalid number");
     if (hex || (token.find_first_of(".eE") == std::string::npos && !suffix)) {
       std::string digits = token;
@@ -405,7 +425,7 @@ class Reader {
     switch (suffix) {
       case 's': v.Type = TValueType::vaSingle; break;
       case 'r': v.Type = TValueType::vaDouble; break;
-      case 'd': v.Type = TValueType::vaDate; break;
+      case 't': v.Type = TValueType::vaDate; break;
       default: return TStreamValue::Float(d);
     }
     return v;
@@ -433,20 +453,32 @@ class Reader {
     return v;
   }
 
-  TStreamValue RawExtended() {
+  // !hex: 20 digits for an extended value, 8 with "s" for a single, 16 with "r" or "t".
+  TStreamValue RawValue() {
     Expect('!');
-    TStreamValue v;
-    v.Type = TValueType::vaExtended;
-    for (size_t i = 10; i-- > 0;) {
-      int byte = 0;
-      for (int k = 0; k < 2; ++k) {
-        char c = pos_ < text_.size() ? text_[pos_++] : '\0';
-        const char* at = std::strchr(kHex, std::toupper(static_cast<unsigned char>(c)));
-        if (!c || !at) Fail("20 hexadecimal digits expected");
-        byte = byte * 16 + static_cast<int>(at - kHex);
-      }
-      v.Extended[i] = static_cast<uint8_t>(byte);
+    std::vector<uint8_t> nibbles;
+    while (pos_ < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[pos_])) && nibbles.size() < 20) {
+      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
+      nibbles.push_back(static_cast<uint8_t>(std::strchr(kHex, c) - kHex));
     }
+    char suffix = pos_ < text_.size() ? text_[pos_] : '\0';
+    uint64_t bits = 0;
+    for (size_t i = 0; i < nibbles.size() && i < 16; ++i) bits = bits << 4 | nibbles[i];
+    TStreamValue v;
+    if (nibbles.size() == 8 && suffix == 's') {
+      v.Type = TValueType::vaSingle;
+      v.Real = std::bit_cast<float>(static_cast<uint32_t>(bits));
+    } else if (nibbles.size() == 16 && (suffix == 'r' || suffix == 't')) {
+      v.Type = suffix == 'r' ? TValueType::vaDouble : TValueType::vaDate;
+      v.Real = std::bit_cast<double>(bits);
+    } else if (nibbles.size() == 20) {
+      v.Type = TValueType::vaExtended;
+      for (size_t i = 0; i < 10; ++i) v.Extended[9 - i] = static_cast<uint8_t>(nibbles[2 * i] << 4 | nibbles[2 * i + 1]);
+      return v;
+    } else {
+      Fail("raw value of 20 digits, 8 digits and s, or 16 digits and r or t expected");
+    }
+    ++pos_;
     return v;
   }
 

@@ -15,11 +15,12 @@
 //   end
 //
 // Values: integers in decimal (or $hex), floats with a "." or an exponent (suffix s single,
-// r double, d date, c currency), strings in quotes with #nn for control characters,
+// r double, t date and time, c currency), strings in quotes with #nn for control characters,
 // identifiers bare, sets in [ ], lists in ( ), binary data in { hex }, collections in
-// < item ... end >. Extended values that a double cannot hold exactly are written as !hex
-// (20 digits, sign-and-exponent first), so text made from any record turns back into the
-// same record.
+// < item ... end >. Values without an exact decimal form are written as their bits in hex,
+// most significant first: !<20 digits> for an extended value that a double cannot hold, and
+// !<8 digits>s, !<16 digits>r or t for infinite and NaN singles, doubles and dates. So text
+// made from any record turns back into the same record.
 //
 // Binary -> text -> binary gives the same bytes for records in canonical form (the smallest
 // integer tag, short strings up to 255 bytes, as our writer makes them).

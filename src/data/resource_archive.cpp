@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/bitmap_codec.h"
-
 namespace {
 
 constexpr uint8_t kSignature[4] = {3, 'G', 'P', 'R'};

@@ -6,13 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "data/bitmap_codec.h"
 #include "data/streams.h"
 
 // The resource archive: one file holding a 16-byte header, a directory of named sections and
 // the entries' bytes. The archive maps names to file offsets; readers locate an entry and
 // then read its bytes straight from the archive stream with whatever reader the content needs.
-
-struct TBitmapImage;
 
 // Stream errors of the readers built on the archive.
 class EFLReadHeder : public EReadError {  // a layout stream whose header does not match

@@ -100,13 +100,14 @@ TFileStream::TFileStream(const std::string& file_name, uint16_t mode) {
     case fmOpenRead: flags = O_RDONLY; break;
     case fmOpenReadWrite: flags = O_RDWR; break;
     case fmOpenReadShared: flags = O_RDONLY; lock = 0; break;
-    case fmCreate: flags = O_RDWR | O_CREAT | O_TRUNC; break;
+    case fmCreate: flags = O_RDWR | O_CREAT; break;  // truncated once the lock is held
     default: throw EFOpenError("Invalid file open mode " + std::to_string(mode));
   }
   fd_ = ::open(file_name.c_str(), flags | O_CLOEXEC, 0644);
   if (fd_ < 0) throw EFOpenError("Cannot open file \"" + file_name + "\". " + std::strerror(errno));
   struct stat st {};
-  if ((lock && ::flock(fd_, lock | LOCK_NB) != 0) || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if ((lock && ::flock(fd_, lock | LOCK_NB) != 0) || (mode == fmCreate && ::ftruncate(fd_, 0) != 0) ||
+      ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     int err = errno;
     ::close(fd_);
     fd_ = -1;

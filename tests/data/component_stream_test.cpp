@@ -300,7 +300,9 @@ std::vector<TComponentRecord> EveryKind() {
   precise.Extended = Ext({1, 2, 3, 4, 5, 6, 7, 0x88, 0xFF, 0x3F});
   add("Precise", precise);
   add("Infinite", TStreamValue::Float(std::numeric_limits<double>::infinity()));
-  for (auto [type, real] : {std::pair{TValueType::vaSingle, 0.5}, {TValueType::vaDouble, 0.1}, {TValueType::vaDate, 45000.25}}) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (auto [type, real] : {std::pair{TValueType::vaSingle, 0.5}, {TValueType::vaDouble, 0.1}, {TValueType::vaDate, 45000.25},
+                            {TValueType::vaSingle, -inf}, {TValueType::vaDouble, std::nan("")}, {TValueType::vaDate, inf}}) {
     TStreamValue v;
     v.Type = type;
     v.Real = real;
@@ -356,6 +358,8 @@ TEST(ComponentText, BinaryToTextToBinaryGivesTheSameBytes) {
   EXPECT_NE(text.find("Real = 30.0\n"), std::string::npos);
   EXPECT_NE(text.find("Text = 'It''s \"quoted\"'#13#10#9'tabbed, ünïcödé'"), std::string::npos);
   EXPECT_NE(text.find("Money = -1234.5678c"), std::string::npos);
+  EXPECT_NE(text.find("Other = !FF800000s"), std::string::npos);
+  EXPECT_NE(text.find("Other = !7FF0000000000000t"), std::string::npos);
   EXPECT_NE(text.find("Set = [a, b]"), std::string::npos);
   EXPECT_NE(text.find("inherited TChild [3]"), std::string::npos);
   EXPECT_NE(text.find("\nobject TOneSlide\nend\n"), std::string::npos);
@@ -389,7 +393,7 @@ TEST(ComponentText, ErrorsNameTheLine) {
       {"object A: T\n  X = 12abc\nend\n", 2}, {"thing A: T\nend\n", 1},
       {"object A: T\n  X = [a,\nend\n", 4},   {"object A: T\n  X = {0G}\nend\n", 2},
       {"object A: T\n  X = 99999999999999999999\nend\n", 2}, {"object A: T\n  X = #300\nend\n", 2},
-      {"object A: T\n  X = !12\nend\n", 2},
+      {"object A: T\n  X = !12\nend\n", 2}, {"object A: T\n  X = !0000000000000000s\nend\n", 2},
   };
   for (const auto& c : cases) {
     try {

@@ -1,0 +1,34 @@
+// Binary component records from arbitrary bytes. What reads cleanly and is already in
+// canonical form must survive binary -> text -> binary byte for byte.
+#include <cstdlib>
+
+#include "data/component_stream.h"
+#include "data/component_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> input(data, data + size);
+  std::vector<TComponentRecord> records;
+  try {
+    records = ReadComponentRecords(input);
+  } catch (const EReadError&) {
+    return 0;
+  }
+  for (const auto& record : records) {
+    TComponent component;
+    try {
+      ApplyComponentRecord(record, component);
+    } catch (const EReadError&) {
+    }
+  }
+  std::vector<uint8_t> canonical;
+  std::string text;
+  try {
+    canonical = WriteComponentRecords(records);
+    text = ComponentRecordsToText(records);
+  } catch (const EWriteError&) {
+    return 0;  // no faithful text form
+  }
+  if (canonical != input) return 0;
+  if (WriteComponentRecords(ComponentRecordsFromText(text)) != input) std::abort();
+  return 0;
+}
