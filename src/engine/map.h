@@ -44,9 +44,9 @@ class TGPMap : public TGPStructure {
   //
   // Enters the object into every covered cell; with a list, the other objects of the cells it
   // newly entered are appended to it (once each). Returns the list.
-  std::vector<TGPObject*>* EnterCells(TGPObject* object, std::vector<TGPObject*>* list);
+  TListStructure* EnterCells(TGPObject* object, TListStructure* list);
   // Fills the list with the other objects of the covered cells without entering anything.
-  void GatherCells(std::vector<TGPObject*>& list, const TGPObject* object) const;
+  void GatherCells(TListStructure& list, const TGPObject* object) const;
   void LeaveCells(TGPObject* object);
   // The cell at a column and row of the grid, nullptr outside it.
   TGPMapElement* CellAt(int32_t col, int32_t row) const;

@@ -5,7 +5,7 @@
 
 #include "engine/sprite.h"
 
-class TElementSlide;
+struct TElementSlide;
 class TGPObject;
 
 // One square cell of the play-field: its background picture and the moving objects that touch
@@ -41,6 +41,10 @@ class TGPMapElement : public TGPSprite {
   uint8_t Area = 0;
   int32_t X = 0;
   int32_t Y = 0;
+
+ private:
+  // Looks the class's slide up; a cell without one draws nothing.
+  void TakeClass(int32_t idClass);
 };
 
 // The map's cells, row by row; the list owns them.

@@ -5,12 +5,11 @@
 #include <span>
 #include <string_view>
 
-#include "engine/fixed.h"
+#include "data/numbers.h"
 #include "engine/sprite.h"
 #include "script/record_pools.h"
 
 class TGPGeneralObject;
-class TGPWeapon;
 
 // Kind bits of the game rules that the object's own motion reads.
 enum TObjectKindBit : int32_t {
@@ -51,7 +50,7 @@ TScriptLoader& ScriptLoader();
 // order module fills the table; a type without a handler is not an order.
 struct TOrderType {
   TOrderHandler Handler = nullptr;
-  void (*Setup)(TGPObject& object, TOrder& order) = nullptr;
+  void (*Setup)(TGPObject& object, TOrder& order, int32_t param1, int32_t param2) = nullptr;
 };
 constexpr int32_t kOrderTypeCount = 15;
 std::array<TOrderType, kOrderTypeCount>& OrderTypes();
@@ -83,8 +82,8 @@ class TGPObject : public TGPSprite {
   int32_t GetY() const;
   void SetX(int32_t v);
   void SetY(int32_t v);
-  void SetOLDX(int32_t v) { OLDX = Fixed::FromInt(v); }
-  void SetOLDY(int32_t v) { OLDY = Fixed::FromInt(v); }
+  void SetOLDX(int32_t v) { OLDX = IntToFixed(v); }
+  void SetOLDY(int32_t v) { OLDY = IntToFixed(v); }
   void StepX();
   void StepY();
   void StepBackX();
@@ -96,13 +95,13 @@ class TGPObject : public TGPSprite {
   void SetSpeedOnly(double v);
   void SetDGCVelocityX(double v);
   void SetDGCVelocityY(double v);
-  void SetDGCMaxSpeed(double v) { MaxSpeed = Fixed::FromDouble(v); }
-  void SetDGCMinSpeed(double v) { MinSpeed = Fixed::FromDouble(v); }
-  void SetAcceleration(double v) { Acceleration = Fixed::FromDouble(v); }
-  void SetDecceleration(double v) { Decceleration = Fixed::FromDouble(v); }
-  double DGCSpeed() const { return Fixed::ToDouble(Speed); }
-  double DGCVelocityX() const { return Fixed::ToDouble(VX); }
-  double DGCVelocityY() const { return Fixed::ToDouble(VY); }
+  void SetDGCMaxSpeed(double v) { MaxSpeed = DoubleToFixed(v); }
+  void SetDGCMinSpeed(double v) { MinSpeed = DoubleToFixed(v); }
+  void SetAcceleration(double v) { Acceleration = DoubleToFixed(v); }
+  void SetDecceleration(double v) { Decceleration = DoubleToFixed(v); }
+  double DGCSpeed() const { return FixedToDouble(Speed); }
+  double DGCVelocityX() const { return FixedToDouble(VX); }
+  double DGCVelocityY() const { return FixedToDouble(VY); }
   // One step of the speed towards MaxSpeed or MinSpeed, keeping the direction.
   void Accelerate();
   void Decelerate();
@@ -158,7 +157,7 @@ class TGPObject : public TGPSprite {
   int32_t Picture = 0;
   bool Selected = false;
   std::unique_ptr<TListStructure> Carried;
-  TGPWeapon* Weapon = nullptr;
+  TGPStructure* Weapon = nullptr;  // a TGPWeapon from the weapon pool
   int32_t Strength = 0;
   int32_t OrbitX = 0;
   int32_t OrbitY = 0;
@@ -187,6 +186,8 @@ class TGPObject : public TGPSprite {
 
  private:
   void LoadClass();
+  // Out of play: through the kernel (which raises OnPUSH), or straight to the pool without one.
+  void ReleaseToPool();
   void ApplyBoxRule();
   void RecomputeVelocity();
   // Raises the kernel's velocity check for the axis (0 X, 1 Y, 4 speed) when one is assigned.

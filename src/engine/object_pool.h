@@ -27,5 +27,9 @@ class TStackObject : public TStructurePool {
   std::vector<TGPObject*> objects_;
 };
 
+// Puts an object taken from the pool back as the level placed it; the level loader sets it.
+using TApplyLevelRecord = void (*)(TGPObject& object);
+TApplyLevelRecord& LevelRecordApplier();
+
 // The process-wide object pool, installed as the kernel's pool of kind 2 on first use.
 TStackObject& ObjectPool();

@@ -5,7 +5,7 @@
 #include "engine/structure.h"
 
 class TOneSlide;
-class TStructureSlide;
+struct TStructureSlide;
 
 // A drawable structure: an animation class (its slides), the current slide and the counters
 // that pace its frames.
