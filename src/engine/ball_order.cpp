@@ -98,14 +98,15 @@ void Explode(TGPObject& ball, const std::vector<TGPObject*>& around) {
   }
 }
 
-bool IgnoredByBall(const TGPObject& ball, const TGPObject& other) {
+// Prizes, objects whose slide is condition 3 ("Work") and (on the easiest difficulty, or while one
+// of them ignores others) other balls do not stop a ball.
+bool IgnoredByBall(const TGPObject& other) {
   const int32_t c = other.IDClass;
   if ((c >= 4 && c <= 11) || (c >= 42 && c <= 61) || (c >= 91 && c <= 99) || (c >= 120 && c <= 130))
     return true;
   if (other.Slide != nullptr && other.Slide->IDCondition == 3) return true;
   if (IsBallClass(c) && (GameValues().Difficulty < 2 || (other.Kinds & kdNoBallContact) != 0))
     return true;
-  (void)ball;
   return false;
 }
 
@@ -118,7 +119,7 @@ bool RequestCollisions(TGPObject& ball) {
   found.clear();
   for (TGPStructure* item : gathered) {
     auto* other = static_cast<TGPObject*>(item);
-    if (!IgnoredByBall(ball, *other)) found.push_back(other);
+    if (!IgnoredByBall(*other)) found.push_back(other);
   }
   gathered.Detach();
   if (ball.IDClass == clBallExplosive) Explode(ball, found);

@@ -73,6 +73,7 @@ void Hit(TGPObject& target, TGPObject& hitter) {
   // deals its damage.
   target.SetParameter(vbSwitch, 1);
   target.SetParameter(vbSource, reinterpret_cast<intptr_t>(static_cast<TGPStructure*>(&hitter)));
+  // Code 110 tells a target that something else hit it; structures take no action on it.
   if (&target != &hitter) target.SetParameter(110, 1);
 
   const int64_t price = target.ClassInfo != nullptr ? target.ClassInfo->PriceForDeath : 0;

@@ -58,8 +58,12 @@ TEST_P(BallWalls, BounceQueuesTheWallSoundAndNudges) {
   TGPObject& ball = Ball(c.x, c.y, c.direction);
   Tick();
   EXPECT_TRUE(DirectionIn(ball.DGCDirection, c.low, c.high));
-  if (c.expectedX >= 0) EXPECT_EQ(ball.GetX(), c.expectedX);
-  if (c.expectedY >= 0) EXPECT_EQ(ball.GetY(), c.expectedY);
+  if (c.expectedX >= 0) {
+    EXPECT_EQ(ball.GetX(), c.expectedX);
+  }
+  if (c.expectedY >= 0) {
+    EXPECT_EQ(ball.GetY(), c.expectedY);
+  }
   EXPECT_EQ(Queued(TExecuteLine::cmd_Sound), 1);
 }
 
