@@ -80,7 +80,8 @@ struct Channel {
   }
   uint8_t Value(uint32_t pixel) const {
     if (!max) return 0;
-    return static_cast<uint8_t>((((pixel & mask) >> shift) * 255u + max / 2) / max);
+    uint64_t value = (pixel & mask) >> shift;
+    return static_cast<uint8_t>((value * 255 + max / 2) / max);
   }
 };
 

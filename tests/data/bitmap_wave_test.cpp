@@ -139,6 +139,11 @@ TEST(Bitmap, DirectColourDepthsAndBitFields) {
   rgba.masks = {0xFF000000, 0x00FF0000, 0x0000FF00};
   rgba.rows = {{0x80, 0x00, 0x00, 0xFF}};
   EXPECT_EQ(Pixels(rgba), (std::vector<uint16_t>{kRed}));
+  BitmapFixture wide_mask = bgrx;  // one channel spanning all 32 bits
+  wide_mask.compression = 3;
+  wide_mask.masks = {0xFFFFFFFF, 0, 0};
+  wide_mask.rows = {{0xFF, 0xFF, 0xFF, 0xFF}};
+  EXPECT_EQ(Pixels(wide_mask), (std::vector<uint16_t>{kRed}));
 }
 
 TEST(Bitmap, HostileHeadersAreRefused) {
