@@ -11,11 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TDataStream stream("", &memory, TDataStreamHeader::Standard(), fmOpenRead);
     uint8_t buffer[512];
     TRecordHeader header;
-    while (stream.ReadRecordHeader(header) != -1) {
+    // A declared size may itself be -1, so the stream's Failed field is what ends the loop.
+    while (!stream.Failed) {
+      stream.ReadRecordHeader(header);
       int32_t length = stream.ReadRecordData(buffer, sizeof buffer);
       if (length != -1 && (length < 0 || static_cast<size_t>(length) > sizeof buffer)) std::abort();
     }
-    if (!stream.Failed) std::abort();
   }
   TGPResource archive(std::make_unique<TMemoryStream>(data, size), "fuzz");
   if (archive.Status == TGPResource::kStatusOpen) ReadSettingsRecords(archive);

@@ -15,7 +15,10 @@ template <size_t N>
 bool ReadRecord(TDataStream& stream, std::array<uint8_t, N>& data) {
   TRecordHeader header;
   data.fill(0);
-  return stream.ReadRecordHeader(header) != -1 && stream.ReadRecordData(data.data(), N) != -1;
+  // A declared size of -1 is a size, not a failure: the stream's Failed field tells.
+  stream.ReadRecordHeader(header);
+  stream.ReadRecordData(data.data(), N);
+  return !stream.Failed;
 }
 
 std::array<uint8_t, kInputStates * kKeysPerState * 4> EncodeKeys(const TKeyAssignList& keys) {

@@ -152,6 +152,8 @@ TEST(DataStream, RecordsInAPlainStream) {
     h.DeclaredSize = 100;
     h.HeaderSize = 99;  // the writer always stores 24
     out.WriteRecord(data, h);
+    h.DeclaredSize = -1;  // a size, not a failure
+    out.WriteRecord(data, h);
     EXPECT_EQ(out.Failed, 0);
   }
   memory.Seek(0);
@@ -161,6 +163,9 @@ TEST(DataStream, RecordsInAPlainStream) {
   char buffer[6];
   EXPECT_EQ(in.ReadRecordData(buffer, sizeof buffer), 6);
   EXPECT_EQ(std::string(buffer, 6), "abcdef");
+  EXPECT_EQ(in.ReadRecordHeader(h), -1);
+  EXPECT_EQ(in.Failed, 0);
+  EXPECT_EQ(in.ReadRecordData(buffer, sizeof buffer), 6);
   EXPECT_EQ(in.ReadRecordHeader(h), -1);  // end of stream
   EXPECT_EQ(in.Failed, 1);
   EXPECT_EQ(in.ReadRecordData(buffer, sizeof buffer), -1);
