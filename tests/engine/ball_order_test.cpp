@@ -259,6 +259,49 @@ TEST_F(BallOrder, TargetsScoreOnlyForBallsAndHiddenObjectsAreOnlyUncovered) {
   EXPECT_EQ(Score(), 7);
 }
 
+TEST_F(BallOrder, AnExplosiveBallShakesTheBreakableBricksAroundWhatItHits) {
+  Record(nnBalls, clBallExplosive).AddParamInt1 = 1000;
+  Record(nnBalls, clBallExplosive).AddParamInt2 = 80;  // blast radius
+  TGPObject& hit = Brick(300, 200);
+  TGPObject& nearby = Brick(364, 200);
+  TGPObject& far = Brick(300, 80);
+  TGPObject& stone = Brick(236, 200, kIndestructible);
+  TGPObject& ball = Ball(300 + 32 - kBall / 2, 200 - kBall + 2, 64, 4, clBallExplosive);
+  Tick();
+  EXPECT_EQ(hit.Vibration.Source, &ball);
+  EXPECT_EQ(nearby.Vibration.Source, &ball);
+  EXPECT_EQ(far.Vibration.Vibrating, 0) << "out of the blast";
+  EXPECT_EQ(stone.Vibration.Vibrating, 0) << "unbreakable bricks are spared";
+}
+
+TEST_F(BallOrder, ObstaclesSendTheBallDownOrBendIt) {
+  struct Case {
+    int32_t curveWord;
+    int32_t low, high;
+    int32_t kind;
+  } cases[] = {
+      {3, 64 - 10 - 4, 64 + 5 + 2, 0},  // sent down with a spread, then nudged
+      {4, -4, 2, 0},                    // sent right, then nudged
+      {(5 << 24) | (20 << 16) | 2, 0, 255, kdCurveTop},  // bent by 5 steps a tick for 20 ticks
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.curveWord);
+    TGPObject& target = Place(32, 300, 200);
+    target.Slide->CurveWord = c.curveWord;
+    TGPObject& ball = Ball(300 + 16 - kBall / 2, 200 - kBall + 2, 64);
+    Tick();
+    EXPECT_TRUE(DirectionIn(ball.DGCDirection, c.low, c.high));
+    EXPECT_EQ(ball.Kinds & kdCurveTop, c.kind);
+    if (c.kind != 0) {
+      EXPECT_EQ(ball.TimeShow, 20);
+      EXPECT_EQ(ball.Slide->CurveWord, c.curveWord) << "the ball's slide takes the curve";
+    }
+    target.Slide->CurveWord = 0;
+    kernel->ReleaseObject(pkObject, &ball);
+    kernel->ReleaseObject(pkObject, &target);
+  }
+}
+
 TEST_F(BallOrder, TimedBallClassesTurnBackIntoTheNormalBall) {
   // Length 4 in the low half of the class timer: runs out after 4 steps (difficulty 1: 4 / 1.1).
   Record(nnBalls, clBallFast).AddParamInt1 = 4;
