@@ -8,6 +8,8 @@
 #include "engine/structure.h"
 #include "engine/structure_pool.h"
 
+namespace engine_test {
+
 // A structure that writes what is done to it into a shared journal.
 class RecordingStructure : public TGPStructure {
  public:
@@ -101,3 +103,5 @@ class PoolSwap {
   uint8_t kind_;
   TStructurePool* saved_;
 };
+
+}  // namespace engine_test

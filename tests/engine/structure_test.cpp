@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace engine_test;
+
 const TRect kNoArea{};
 
 // ---- kinds
