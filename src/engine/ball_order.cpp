@@ -214,8 +214,11 @@ bool BounceOffBat(TGPObject& ball, TGPObject& bat, int32_t n) {
   auto turn = [&](int32_t base, int32_t t) { ball.SetDGCDirection(reverse ? base + t : base - t); };
 
   if ((bat.Kinds & kdFreeBat) != 0 && !onFloor) {
-    ball.SetDGCDirection(n == 192 ? (reverse ? 192 + term(bc - ba, 80, w) : 192 - term(bc - ba, 80, w))
-                                  : n);
+    if (n == 192) {
+      turn(192, term(bc - ba, 80, w));
+    } else {
+      ball.SetDGCDirection(n);
+    }
     ball.SetKind(kdSuperSpeed);
     ball.Accelerate();
   } else if (n == 0 || n == 128) {
