@@ -90,11 +90,33 @@ void TGPMap::ForCoveredCells(const TGPObject& object, F&& f) const {
   }
 }
 
+namespace {
+
+// A fresh stamp for one gathering pass; objects carrying it are listed already.
+uint32_t NextGatherMark() {
+  static uint32_t mark = 0;
+  return ++mark;
+}
+
+void Gather(TListStructure& list, TGPObject* other, uint32_t mark) {
+  if (other->GatherMark == mark) return;
+  other->GatherMark = mark;
+  list.Append(other);
+}
+
+}  // namespace
+
 TListStructure* TGPMap::EnterCells(TGPObject* object, TListStructure* list) {
-  ForCoveredCells(*object, [object, list](TGPMapElement& cell) {
+  const uint32_t mark = NextGatherMark();
+  if (list != nullptr) {
+    for (TGPStructure* listed : *list) {
+      if (auto* listedObject = dynamic_cast<TGPObject*>(listed)) listedObject->GatherMark = mark;
+    }
+  }
+  ForCoveredCells(*object, [object, list, mark](TGPMapElement& cell) {
     if (cell.Holds(object)) return;
     if (list != nullptr) {
-      for (TGPObject* other : cell.Objects) list->Add(other);  // Add skips duplicates
+      for (TGPObject* other : cell.Objects) Gather(*list, other, mark);
     }
     cell.Enter(object);
   });
@@ -103,9 +125,10 @@ TListStructure* TGPMap::EnterCells(TGPObject* object, TListStructure* list) {
 
 void TGPMap::GatherCells(TListStructure& list, const TGPObject* object) const {
   list.Detach();
-  ForCoveredCells(*object, [object, &list](TGPMapElement& cell) {
+  const uint32_t mark = NextGatherMark();
+  ForCoveredCells(*object, [object, &list, mark](TGPMapElement& cell) {
     for (TGPObject* other : cell.Objects) {
-      if (other != object) list.Add(other);
+      if (other != object) Gather(list, other, mark);
     }
   });
 }

@@ -180,6 +180,9 @@ class TGPObject : public TGPSprite {
   double DGCB = 1.0;
   int32_t CellX = 0;
   int32_t CellY = 0;
+  // The map's gathering stamp: an object gathered twice in one pass over the cells is listed once
+  // without searching the list.
+  uint32_t GatherMark = 0;
 
  protected:
   bool ShakeSuppressed() const override;

@@ -120,6 +120,9 @@ class TListStructure {
 
   // Appends and returns the new index; -1 (and nothing added) when the item is already listed.
   int32_t Add(TGPStructure* item);
+  // Appends without the duplicate check or the notification, for callers that know the item is
+  // not listed (the collision grid marks what it has gathered).
+  void Append(TGPStructure* item) { items_.push_back(item); }
   // Takes the item out (not freed); returns its former index or -1.
   int32_t Remove(TGPStructure* item);
   int32_t IndexOf(const TGPStructure* item) const;

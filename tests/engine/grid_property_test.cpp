@@ -29,12 +29,13 @@ std::set<Cell> Covered(const TGPObject& o, const TGPMap& map) {
 // from the pool. After every tick each cell must list exactly the objects covering it.
 TEST_F(GridPropertyTest, EveryCellListsExactlyTheObjectsCoveringIt) {
   const int32_t sizes[] = {8, 32, 64, 96, 130};
-  for (int32_t i = 0; i < 5; ++i) {
-    DefineClass(12 + i, SlideSpec{.width = sizes[i], .height = sizes[i] / 2 + 4,
-                                  .box = {0, 0, sizes[i], sizes[i] / 2 + 4}});
-  }
   for (uint32_t seed : {1u, 7u, 2024u}) {
     SetRandomSeed(seed);
+    // Destroying the world below forgets the classes, so every round defines them afresh.
+    for (int32_t i = 0; i < 5; ++i) {
+      DefineClass(12 + i, SlideSpec{.width = sizes[i], .height = sizes[i] / 2 + 4,
+                                    .box = {0, 0, sizes[i], sizes[i] / 2 + 4}});
+    }
     std::vector<TGPObject*> objects;
     for (int i = 0; i < 40; ++i) {
       TGPObject* o = Place(Random(700) - 60, Random(700) - 60, 12 + Random(5));
