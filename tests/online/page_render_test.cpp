@@ -1,57 +1,10 @@
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <chrono>
 #include <fstream>
-#include <thread>
 
+#include "child_process.h"
 #include "kolvatra_client.h"
-
-extern char** environ;
 
 namespace kolvatra_test {
 namespace {
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "";
-  while (!rest.empty()) {
-    const size_t colon = rest.find(':');
-    const fs::path candidate = fs::path(std::string(rest.substr(0, colon))) / program;
-    if (::access(candidate.c_str(), X_OK) == 0) return true;
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-  }
-  return false;
-}
-
-// Runs a program with an argument vector (no shell), its output into `output`; false when it
-// cannot start, fails or takes longer than `seconds`.
-bool RunProgram(std::vector<std::string> args, const fs::path& output, int seconds) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p);
@@ -78,7 +31,7 @@ TEST_F(PageRenderTest, TheBrowserDrawsTheTable) {
   // Pictures named as the page names them, so the browser has real images to place.
   const fs::path scratch = dir_ / "convert.txt";
   for (const auto& [name, colour] : {std::pair{"Hard", "red"}, {"captain", "green"}, {"Gold", "gold"}, {"Silver", "silver"}})
-    ASSERT_TRUE(RunProgram({"convert", "-size", "32x32", std::string("xc:") + colour, (html / "pics" / (std::string(name) + ".png")).string()}, scratch, 30));
+    ASSERT_TRUE(RunProgram({"convert", "-size", "32x32", std::string("xc:") + colour, (html / "pics" / (std::string(name) + ".png")).string()}, scratch.string(), 30));
   for (const auto& [name, score] : {std::pair{"Ann", "1200"}, {"Bob", "900"}, {"Cid", "450"}}) {
     Owned<TPlayer> p;
     FillPlayer(p, name, score, "Hard", "captain", "Gold,Silver");
@@ -92,20 +45,20 @@ TEST_F(PageRenderTest, TheBrowserDrawsTheTable) {
                         "--disable-background-networking", "--disable-component-update", "--disable-sync",
                         "--user-data-dir=" + (dir_ / "chromium-profile").string(), "--screenshot=" + shot.string(),
                         "--window-size=1024,768", "file://" + page.string()},
-                       dir_ / "chromium.txt", 120);
+                       (dir_ / "chromium.txt").string(), 120);
   ASSERT_TRUE(ran && fs::exists(shot)) << "chromium made no screenshot";
   if (const char* keep = std::getenv("KOLVATRA_KEEP_SCREENSHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
 
   // The page's background at a corner, and far more than one colour overall: text, borders and
   // pictures were drawn.
-  ASSERT_TRUE(RunProgram({"convert", shot.string(), "-format", "%[pixel:p{3,760}] %k", "info:"}, scratch, 60));
+  ASSERT_TRUE(RunProgram({"convert", shot.string(), "-format", "%[pixel:p{3,760}] %k", "info:"}, scratch.string(), 60));
   const std::string info = Slurp(scratch);
   EXPECT_EQ(info.rfind("srgb(0,0,51) ", 0), 0u) << info;
   EXPECT_GT(std::stoi(info.substr(info.find(' ') + 1)), 20) << info;
   // The rank pictures (green squares) were found and drawn: the share of green on the screen.
   ASSERT_TRUE(RunProgram({"convert", shot.string(), "-alpha", "off", "-fuzz", "10%", "-fill", "black", "+opaque", "rgb(0,128,0)",
                           "-fill", "white", "-opaque", "rgb(0,128,0)", "-format", "%[fx:mean]", "info:"},
-                         scratch, 60));
+                         scratch.string(), 60));
   EXPECT_GT(std::stod(Slurp(scratch)), 0.001) << "no rank picture drawn";
 }
 
