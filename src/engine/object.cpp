@@ -10,6 +10,7 @@
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
+#include "engine/mouse.h"
 #include "engine/nation.h"
 #include "engine/object_pool.h"
 #include "platform/display.h"
@@ -352,6 +353,16 @@ void TGPObject::Draw() {
   x += shake->ShakeX;
   y += shake->ShakeY;
   picture->Draw(Kernel->Display->GetSurface(), x, y, ComputePicture());
+  if ((Kernel->Options & koObjectsTakePointer) != 0 && Kernel->Mouse) {
+    // The pointer over the picture (edges included) makes this object the hovered one, without
+    // the enter and exit events of interface elements.
+    const int32_t px = Kernel->MouseX;
+    const int32_t py = Kernel->MouseY;
+    if (px >= x && px <= x + PatternWidth && py >= y && py <= y + PatternHeight) {
+      Kernel->SetCursorShape(2);
+      Kernel->Mouse->Hovered = this;
+    }
+  }
   if (Carried) {
     for (TGPStructure* carried : *Carried) carried->Draw();
   }
