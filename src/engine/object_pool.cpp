@@ -29,7 +29,14 @@ TGPStructure* TStackObject::Acquire(TGPStructure* owner, bool checkLimit, int32_
   TGPObject* object = *it;
   objects_.erase(it);
   object->Kill(false);
+  TGPKernel* formerKernel = object->Kernel;
   object->SetParent(owner);
+  if (object->Kernel != formerKernel) {
+    // Orders that outlived the pooling (expiring and deflecting ones) are records of the former
+    // kernel's pool, which may be gone: forget them rather than hand them back.
+    object->Action = nullptr;
+    object->InLine = nullptr;
+  }
   object->Nation = nation;
   if (nation != nullptr) nation->ApplyBindings(bkObjects, object);
   if (object->LevelRecord != nullptr && LevelRecordApplier() != nullptr) {
