@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "anim/class_tables.h"
 #include "data/resource_archive.h"
 #include "engine/map.h"
 #include "engine/map_element.h"
@@ -78,18 +79,20 @@ TGPKernel::~TGPKernel() {
   Data->Clear();
   GameFields() = TGameFields{};
   Data.reset();
+  ClearGameClasses();
   Executor.reset();
   if (GameInterfaces) GameInterfaces->Clear();
   GameInterfaces.reset();
-  FormImages.reset();
-  PanelImages.reset();
-  EffectImages.reset();
-  // The top-level screens belong to the kernel; each frees its own elements.
+  // The top-level screens belong to the kernel; each frees its own elements. They go before
+  // the picture registries they draw from.
   for (TGPStructure* element : Interfaces) delete element;
   Interfaces.clear();
   FocusedControl = nullptr;
   ActiveForm = nullptr;
   Mouse.reset();
+  FormImages.reset();
+  PanelImages.reset();
+  EffectImages.reset();
   if (currentKernel == this) currentKernel = nullptr;
   RemoveFonts();
 }
@@ -334,6 +337,7 @@ void TGPKernel::DestroyWorld() {
     if (Map->Elements.Count() > 0) Map->Elements[0]->SetIDClass(-1);
   }
   Data->Clear();
+  ClearGameClasses();
   // Emptied rather than replaced, so whoever holds a registry keeps a valid one.
   PanelImages->Clear();
   EffectImages->Clear();

@@ -15,6 +15,7 @@
 #include "engine/object.h"
 #include "engine_fakes.h"
 #include "world_fixture.h"
+#include "platform/display.h"
 #include "platform/input.h"
 #include "ui/data_fields.h"
 
@@ -488,8 +489,10 @@ TEST_F(KernelWorldTest, DestroyWorldEmptiesWhatTheGamePutIn) {
   kernel->Children->Add(&spark);
   phantoms.lists = {kernel->Children.get()};
   kernel->Player = Make(1, "bat", Bounds(0, 0, 10, 10), kernel->GetNation(3));
+  ASSERT_NE(GetObjectClass(kernel.get(), 20), nullptr);
 
   kernel->DestroyWorld();
+  EXPECT_EQ(GetObjectClass(kernel.get(), 20), nullptr) << "the next subject brings its own classes";
   EXPECT_EQ(kernel->GameInterfaces, nullptr);
   EXPECT_EQ(gaugesAlive, 0) << "the gauges go with their list";
   EXPECT_EQ(kernel->Data->Count(), 0);
@@ -507,6 +510,21 @@ TEST_F(KernelWorldTest, DestroyWorldEmptiesWhatTheGamePutIn) {
   TGPNation* bats = kernel->GetNation(3);
   EXPECT_EQ(kernel->Nations.Count(), 1);
   EXPECT_EQ(kernel->GetNation(3), bats);
+}
+
+TEST_F(KernelWorldTest, CenterPointerOnAnObject) {
+  std::unique_ptr<platform::Display> display = platform::CreateDisplay("kernel test");
+  ASSERT_NE(display, nullptr);
+  kernel->Display = display.get();
+  kernel->WindowLeft = 200;
+  kernel->WindowTop = 100;
+  NoticedObject* ball = Make(62, "ball", Bounds(100, 60, 10, 10));
+  ball->PatternWidth = 33;
+  ball->PatternHeight = 20;
+  kernel->CenterPointerOn(ball);
+  // The field's corner is drawn at (34, 48); half the picture is rounded down.
+  EXPECT_EQ(display->PointerPosition(), (TPoint{100 + 200 + 34 + 16, 60 + 100 + 48 + 10}));
+  kernel->Display = nullptr;
 }
 
 // ---- commands
