@@ -57,7 +57,9 @@ ChildProcess::ChildProcess(std::vector<std::string> argv,
 }
 
 ChildProcess::~ChildProcess() {
-  if (Running()) {
+  // Asked politely first, so that a server removes its lock and socket files.
+  if (Running()) ::kill(pid_, SIGTERM);
+  if (Running() && Wait(3000) == -1) {
     ::kill(pid_, SIGKILL);
     Wait(5000);
   }

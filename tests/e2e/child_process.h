@@ -9,7 +9,7 @@
 namespace e2e {
 
 // A program started for a test, with its own environment and its standard output and error
-// going to one file. The destructor kills it if it still runs.
+// going to one file. The destructor ends it if it still runs.
 class ChildProcess {
  public:
   // `environment` changes the test's own environment: a value of std::nullopt removes the variable.

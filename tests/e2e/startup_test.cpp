@@ -1,7 +1,5 @@
 // The real program, started the way a player starts it: in a program folder of its own with a
 // Resource/ folder beside it, under a virtual X server when one is installed.
-#include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -136,24 +134,30 @@ TEST_F(ProgramFolder, HeadlessGameDrawsAndEndsOnTheTerminateMessage) {
   EXPECT_NE(game->Output().find("FormDestroy"), std::string::npos);
 }
 
-// Starts a virtual X server on a display number it picks itself.
+// Starts a virtual X server. The display number is taken from a high range that depends on
+// the process id, away from the low numbers that people and other tools start servers on by
+// hand (a server of theirs that ends removes the socket of the same number).
 class VirtualScreen {
  public:
   explicit VirtualScreen(const fs::path& log) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    server_ = std::make_unique<e2e::ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"},
-        Environment{}, log.string());
-    ::close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
-    char text[16] = {};
-    if (::poll(&p, 1, 15000) == 1 && ::read(fds[0], text, sizeof text - 1) > 0) display_ = ":" + std::to_string(std::atoi(text));
-    ::close(fds[0]);
+    const int first = 200 + static_cast<int>(::getpid() % 500);
+    for (int n = first; n < first + 20 && display_.empty(); ++n) {
+      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      const std::string name = ":" + std::to_string(n);
+      auto server = std::make_unique<e2e::ChildProcess>(
+          std::vector<std::string>{"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, Environment{},
+          log.string());
+      for (int i = 0; i < 100 && server->Running(); ++i) {
+        if (!e2e::RunAndCapture({"xdotool", "getdisplaygeometry"}, {{"DISPLAY", name}}).empty()) {
+          display_ = name;
+          server_ = std::move(server);
+          break;
+        }
+        ::usleep(100000);
+      }
+    }
   }
-  const std::string& Display() const { return display_; }  // empty when the server did not start
+  const std::string& Display() const { return display_; }  // empty when no server started
 
  private:
   std::unique_ptr<e2e::ChildProcess> server_;
@@ -165,12 +169,12 @@ TEST_F(ProgramFolder, WindowSingleCopyAndOrderlyCloseUnderX) {
     GTEST_SKIP() << "Xvfb or xdotool is not installed";
   VirtualScreen screen(root_ / "xvfb.log");
   ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+  const Environment x = {{"DISPLAY", screen.Display()}};
   WriteGoodArchive();
   Environment env = BaseEnvironment("sdl");
   env["DISPLAY"] = screen.Display();
   env["WAYLAND_DISPLAY"] = std::nullopt;
   env["SDL_VIDEODRIVER"] = "x11";
-  const Environment x = {{"DISPLAY", screen.Display()}};
 
   auto first = Start(env, "first.log");
   ASSERT_TRUE(first->WaitForOutput("engine started", 20000)) << first->Output();

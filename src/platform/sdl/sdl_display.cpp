@@ -6,11 +6,10 @@
 
 namespace platform {
 
-bool SdlDisplay::Available() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
-}
+// Only whether SDL has video drivers at all: opening the desktop once to probe and again to
+// create the window is slower and, on a busy X server, the second connection can be refused.
+// Create reports a desktop that cannot be opened, and the next backend gets its turn.
+bool SdlDisplay::Available() { return SDL_GetNumVideoDrivers() > 0; }
 
 std::unique_ptr<Display> SdlDisplay::Create(const std::string& caption, int32_t width, int32_t height) {
   // Left to itself SDL backs the window surface with an OpenGL texture, which without a GPU

@@ -21,7 +21,7 @@ class SdlDisplay : public Display {
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-  // True when SDL's video can start (a desktop to open a window on).
+  // True when SDL has a video driver; whether a desktop answers shows in Create.
   static bool Available();
   static std::unique_ptr<Display> Create(const std::string& caption, int32_t width, int32_t height);
 
