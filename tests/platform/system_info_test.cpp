@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/sys/paths.h"
 #include "platform/sys/build_info.h"
@@ -53,8 +54,31 @@ TEST(SystemInfo, LanguageFromLocale) {
   for (const Case& c : cases) EXPECT_EQ(sysinfo::LanguageCodeFromLocale(c.locale), c.code) << c.locale;
 }
 
+// Sets locale variables for one test and puts the old values back.
+class LocaleVariables {
+ public:
+  LocaleVariables() {
+    for (const char* name : kNames)
+      if (const char* v = std::getenv(name)) saved_[name] = v;
+  }
+  ~LocaleVariables() {
+    for (const char* name : kNames) {
+      auto it = saved_.find(name);
+      if (it == saved_.end())
+        ::unsetenv(name);
+      else
+        ::setenv(name, it->second.c_str(), 1);
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::map<std::string, std::string> saved_;
+};
+
 TEST(SystemInfo, LanguagePartFollowsTheLocaleVariables) {
-  ::setenv("LC_ALL", "", 1);
+  LocaleVariables keep;
+  ::setenv("LC_ALL", "", 1);  // empty counts as unset
   ::setenv("LC_MESSAGES", "ru_RU.UTF-8", 1);
   ::setenv("LANG", "de_DE.UTF-8", 1);
   TSystemInfoRecord r;
@@ -62,7 +86,8 @@ TEST(SystemInfo, LanguagePartFollowsTheLocaleVariables) {
   EXPECT_EQ(r.LanguageCode, "419");
   EXPECT_GT(r.TotalPhysical >> 20, 15u);
   EXPECT_EQ(r.ProcessorCount, 0);  // the processor part was not asked for
-  ::unsetenv("LC_MESSAGES");
+  ::setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(SystemLanguageCode(), "");
 }
 
 TEST(Paths, JoinAndCaseBlindLookup) {
