@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/system_check.h"
+#include "anim/formats/picture_set.h"
 #include "app/system_messages.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
@@ -92,13 +93,24 @@ void TDlg_Tezbrolin::FormCreate() {
 
   Bif = platform::build::MainArchive;
   ArchivePath = platform::JoinPath(platform::JoinPath(ProgramFolder, "Resource"), Bif);
+  const std::string archiveName = std::filesystem::path(ArchivePath).filename().string();
   Archive = std::make_unique<TGPResource>(ArchivePath, 18);
   if (Archive->Status != 0) {
     Archive.reset();
-    ShowSystemMessage(-1, 0, std::filesystem::path(ArchivePath).filename().string());
+    ShowSystemMessage(-1, 0, archiveName);
     return;
   }
   CreateOnlineServices();
+  if (Archive->Locate("Strings", "PixSetGP")) {
+    try {
+      LoadPictureSet("", Archive.get());
+    } catch (const std::exception&) {
+      // An unreadable picture set is a damaged archive: say so and end, as for the header.
+      Archive.reset();
+      ShowSystemMessage(-1, 0, archiveName);
+      return;
+    }
+  }
   Trace("created");
 }
 

@@ -93,6 +93,13 @@ TEST_F(ProgramFolder, MissingOrDamagedArchiveEndsWithMessageNamingIt) {
          bytes[13] = 0xA5;
          WriteBytes(a, bytes);
        }},
+      {"unreadable picture set",
+       [](const fs::path& a) {
+         TArchiveWriter writer;
+         writer.AddEntry("Strings", "Title", {'T'});
+         writer.AddEntry("Strings", "PixSetGP", {'n', 'o', 'p', 'e'});
+         WriteBytes(a, writer.Build());
+       }},
       {"truncated directory",
        [](const fs::path& a) {
          std::vector<uint8_t> bytes = GoodArchiveBytes();
