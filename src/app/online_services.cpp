@@ -55,10 +55,10 @@ bool OnlineServices::Create(const OnlineStartSettings& settings, const Unavailab
   const HRESULT hr = com::CoCreateInstance(CLSID_InternetGame, IID_IInternetGame, online_.Receive(), kLibraryFile);
   if (Failed(hr) || !online_) {
     failure = "the online-services library could not be loaded";
+  } else if (WordBool ready = kFalse; Failed(online_->InitInternet(&ready))) {
+    failure = "the online services could not start";
   } else {
-    WordBool ignored = kFalse;
-    online_->InitInternet(&ignored); // not ready (no network settings) still keeps the local top list
-
+    // Not ready (unusable network settings) still keeps the local top list.
     FilledRecord<TInternetSetup> setup;
     online_->GetInternetSetup(&setup.r);
     const std::string language = settings.language.size() < 4 ? "0" + settings.language : settings.language;

@@ -60,8 +60,6 @@ public:
   void AddLocalPlayer(const TopListResult& result);
   void ShowLocalTopList(); // also the main menu's top list button
 
-  IInternetGame* Interface() const { return online_.Get(); }
-
 private:
   com::ComPtr<IInternetGame> online_;
   bool ready_ = false;

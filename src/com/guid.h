@@ -2,9 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 struct GUID {
   uint32_t Data1;
@@ -20,6 +18,5 @@ namespace com {
 
 // "{7FB3E3A1-829C-11D3-8032-00A0C941A56C}": upper-case hexadecimal in braces, as the registry keeps it.
 std::string GuidToString(const GUID& g);
-std::optional<GUID> ParseGuid(std::string_view text); // braces optional, any letter case
 
 } // namespace com

@@ -10,12 +10,10 @@ constexpr HRESULT MakeFailure(uint32_t code) { return static_cast<HRESULT>(code)
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_UNEXPECTED = MakeFailure(0x8000FFFF);
-constexpr HRESULT E_NOTIMPL = MakeFailure(0x80004001);
 constexpr HRESULT E_NOINTERFACE = MakeFailure(0x80004002);
 constexpr HRESULT E_POINTER = MakeFailure(0x80004003);
 constexpr HRESULT E_FAIL = MakeFailure(0x80004005);
 constexpr HRESULT E_OUTOFMEMORY = MakeFailure(0x8007000E);
-constexpr HRESULT E_INVALIDARG = MakeFailure(0x80070057);
 constexpr HRESULT CLASS_E_NOAGGREGATION = MakeFailure(0x80040110);
 constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeFailure(0x80040111);
 constexpr HRESULT REGDB_E_CLASSNOTREG = MakeFailure(0x80040154);

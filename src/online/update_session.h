@@ -74,7 +74,6 @@ public:
   void LoadInstalled(const std::string& fileName);
   void AddInstalled(const std::string& line);
   const std::vector<TExsistsComponent>& Installed() const { return installed_; }
-  const std::vector<TUpdateFile>& UpdateList() const { return updateList_; }
 
 private:
   void Prepare();

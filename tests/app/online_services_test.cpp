@@ -92,6 +92,21 @@ TEST_F(OnlineServicesTest, TheRegisteredLibraryKeepsTheGamesTopList) {
   EXPECT_FALSE(online.Ready());
 }
 
+TEST_F(OnlineServicesTest, ALibraryThatCannotStartSwitchesTheServicesOff) {
+  RegisterLibrary(TZB_BIN_DIR "/libkolvatra.so");
+  {
+    platform::Registry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", true));
+    reg.WriteInteger("ProxyEnable", 1);
+    reg.WriteString("ProxyServer", "proxy:no-port");
+  }
+  OnlineServices online;
+  int reports = 0;
+  EXPECT_FALSE(online.Create(Settings(), [&](const std::string&) { ++reports; }));
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(online.Ready());
+}
+
 TEST(GameLocalTopListValues, ArePlausible) {
   const LocalTopListValues v = GameLocalTopListValues("/opt/game");
   EXPECT_EQ(v.HTMLDir.rfind("/opt/game/", 0), 0u);
