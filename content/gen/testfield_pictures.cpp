@@ -1,0 +1,80 @@
+// Draws the Testfield subject's unit pictures into a copy of its source folder and lists them in
+// that folder's manifest, so that the data tool packs them with the rest of the subject.
+//
+//   testfield_pictures FOLDER
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "anim/picture_loading.h"
+#include "sprites.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The unit names of the subject's picture set and the condition names of its slides.
+struct Unit {
+  const char* Name;
+  std::function<Canvas(Mood)> Draw;
+};
+
+const char* const kConditions[] = {"Birth", "Quietness", "Work", "Move", "Attack", "Death", "Sail"};
+
+Mood MoodOf(const std::string& condition) {
+  if (condition == "Move" || condition == "Sail") return Mood::Moving;
+  if (condition == "Attack") return Mood::Struck;
+  if (condition == "Death") return Mood::Dying;
+  return Mood::Calm;
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: testfield_pictures FOLDER\n";
+    return 2;
+  }
+  const fs::path folder = argv[1];
+  const std::vector<Unit> units = {
+      {"Bat", DrawBat},
+      {"BrickSoft", [](Mood m) { return DrawBrick(1, m); }},
+      {"BrickHard", [](Mood m) { return DrawBrick(2, m); }},
+      {"BrickTough", [](Mood m) { return DrawBrick(3, m); }},
+      {"BrickStone", [](Mood m) { return DrawBrick(256, m); }},
+      {"Wanderer", DrawWanderer},
+      {"Ball", [](Mood m) { return DrawBall(BallKind::Plain, m); }},
+      {"BallBlast", [](Mood m) { return DrawBall(BallKind::Blast, m); }},
+      {"BallPierce", [](Mood m) { return DrawBall(BallKind::Pierce, m); }},
+      {"BallFast", [](Mood m) { return DrawBall(BallKind::Fast, m); }},
+      {"Gate", DrawGate},
+  };
+  try {
+    fs::create_directories(folder / "BMP_Unit");
+    std::ofstream manifest(folder / "manifest", std::ios::app);
+    manifest << "section BMP_Unit\n";
+    for (const Unit& unit : units) {
+      for (const char* condition : kConditions) {
+        const std::string entry = std::string(unit.Name) + "_" + condition;
+        const std::string file = "BMP_Unit/" + entry + ".bmp";
+        const TBitmapImage image = unit.Draw(MoodOf(condition)).ToBitmap(kTransparentColor, FieldColour());
+        WriteBytes(folder / file, EncodeBitmap24(image));
+        manifest << "  raw " << entry << ' ' << file << '\n';
+      }
+    }
+    if (!manifest) throw std::runtime_error("cannot write the manifest in " + folder.string());
+  } catch (const std::exception& e) {
+    std::cerr << "testfield_pictures: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
