@@ -22,7 +22,7 @@ Rgb Brighter(Rgb c, Mood mood) {
 
 }  // namespace
 
-Rgb FieldColour() { return Rgb8(18, 22, 44); }
+Rgb FieldColour() { return Rgb8(22, 27, 56); }
 
 Canvas DrawBat(Mood mood) {
   Canvas c(80, 16);
@@ -196,5 +196,24 @@ Canvas DrawGate(Mood mood) {
            const float nz = std::sqrt(std::max(0.0f, 1 - across * across));
            return Brighter(LitSphere(Rgb8(170, 80, 230), nx, ny, nz, 20), mood);
          });
+  return c;
+}
+
+Canvas DrawField(int32_t width, int32_t height) {
+  Canvas c(width, height);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  // Deep blue, lighter towards the top, darker in the corners, with a faint grain.
+  c.Fill([](float, float) { return -1.0f; }, [=](float x, float y) {
+    const float dx = x / w - 0.5f, dy = y / h - 0.45f;
+    const float vignette = 1 - 0.9f * (dx * dx + dy * dy);
+    const Rgb sky = Mix(Rgb8(34, 42, 86), Rgb8(12, 14, 30), y / h);
+    return sky * (vignette * (0.92f + 0.16f * Noise(x / 6, y / 6, 3)));
+  });
+  // A fine grid of light lines, like a glowing floor seen from above.
+  constexpr float kStep = 32;
+  c.Fill([=](float x, float y) {
+    const float gx = std::abs(std::remainder(x, kStep)), gy = std::abs(std::remainder(y, kStep));
+    return std::min(gx, gy) - 0.45f;
+  }, [=](float, float y) { return Mix(Rgb8(80, 120, 220), Rgb8(40, 60, 130), y / h); }, 0.35f);
   return c;
 }

@@ -18,5 +18,7 @@ enum class BallKind { Plain, Blast, Pierce, Fast };
 Canvas DrawBall(BallKind kind, Mood mood);
 // The wandering target: a glossy creature with eyes (32 x 32).
 Canvas DrawWanderer(Mood mood);
+// The play-field's background, seen through every sprite (not transparent).
+Canvas DrawField(int32_t width, int32_t height);
 // The gate balls fly through: a glowing ring around a swirl (32 x 32).
 Canvas DrawGate(Mood mood);

@@ -1,4 +1,4 @@
-// Draws the Testfield subject's unit pictures into a copy of its source folder and lists them in
+// Draws the Testfield subject's unit pictures and its field background into a copy of its source folder and lists them in
 // that folder's manifest, so that the data tool packs them with the rest of the subject.
 //
 //   testfield_pictures FOLDER
@@ -21,6 +21,9 @@ struct Unit {
   const char* Name;
   std::function<Canvas(Mood)> Draw;
 };
+
+constexpr int32_t kFieldWidth = 576;
+constexpr int32_t kFieldHeight = 512;
 
 const char* const kConditions[] = {"Birth", "Quietness", "Work", "Move", "Attack", "Death", "Sail"};
 
@@ -71,6 +74,11 @@ int main(int argc, char** argv) {
         manifest << "  raw " << entry << ' ' << file << '\n';
       }
     }
+    // The field's one map element, named "Testfield" in the picture set; as large as the field.
+    const fs::path field = "BMP_MapElement/Testfield.bmp";
+    fs::create_directories(folder / "BMP_MapElement");
+    WriteBytes(folder / field, EncodeBitmap24(DrawField(kFieldWidth, kFieldHeight).ToBitmap(kTransparentColor, FieldColour())));
+    manifest << "section BMP_MapElement\n  raw Testfield " << field.string() << '\n';
     if (!manifest) throw std::runtime_error("cannot write the manifest in " + folder.string());
   } catch (const std::exception& e) {
     std::cerr << "testfield_pictures: " << e.what() << '\n';

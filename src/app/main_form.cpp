@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/demo_field.h"
 #include "app/system_check.h"
 #include "anim/formats/picture_set.h"
 #include "app/system_messages.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
 #include "engine/mouse.h"
+#include "engine/orders.h"
 #include "platform/frame_loop.h"
 #include "platform/media_versions.h"
 #include "platform/message_box.h"
@@ -162,6 +164,7 @@ void TDlg_Tezbrolin::CreateOnlineServices() {
 void TDlg_Tezbrolin::StartEngine() {
   if (EngineStarted || !Archive) return;
   EngineStarted = true;
+  InstallOrders();
   Kernel = std::make_unique<TGPKernel>(DXDrawGP.get(), nullptr, Input.get());
   Kernel->Timer.SetInterval(kTimerInterval);
   Kernel->Resource = Archive.get();
@@ -176,6 +179,24 @@ void TDlg_Tezbrolin::StartEngine() {
   HideTaskbar();
   Kernel->Start();
   Trace("engine started");
+  StartDemo();
+}
+
+void TDlg_Tezbrolin::StartDemo() {
+  std::string subject = FindOptionExact("Demo");
+  if (subject.empty()) {
+    const char* variable = std::getenv("TEZBROLIN_DEMO");
+    if (variable != nullptr) subject = variable;
+  }
+  if (subject.empty()) return;
+  demo_ = std::make_unique<TDemoField>(*Kernel, [this] { Terminate(); });
+  try {
+    demo_->Start(subject);
+    Trace("demo " + subject + " started");
+  } catch (const std::exception& e) {
+    Trace(std::string("demo not started: ") + e.what());
+    demo_.reset();
+  }
 }
 
 void TDlg_Tezbrolin::FormDestroy() {
@@ -185,6 +206,7 @@ void TDlg_Tezbrolin::FormDestroy() {
   ShowTaskbar();
   Online.Done();  // DoneInternet only when the services were set up
   Kernel.reset();
+  demo_.reset();  // after the kernel, whose events call into it
   Trace("FormDestroy");
 }
 
@@ -225,6 +247,9 @@ void TDlg_Tezbrolin::HandleEvent(const platform::Event& event) {
       if (!formVisible_ && EngineStarted) RestoreFromTray();
       break;
     case K::DisplayChanged: WMDisplayChange(); break;
+    case K::MouseMove:
+      if (demo_) demo_->PointerMoved(event.X);
+      break;
     default: break;
   }
 }
@@ -315,6 +340,7 @@ void TDlg_Tezbrolin::FormMouseUp(uint8_t button) {
 }
 
 void TDlg_Tezbrolin::DXDrawGPMouseDown(uint8_t button) {
+  if (demo_ && button == 0) demo_->Launch();
   if (!Kernel || !Kernel->Mouse) return;
   Kernel->Mouse->Pressed = true;
   Kernel->Mouse->Button = button;

@@ -11,6 +11,7 @@
 #include "platform/frame_timer.h"
 #include "platform/input.h"
 
+class TDemoField;
 class TGPResource;
 namespace platform {
 class SingleInstance;
@@ -84,11 +85,15 @@ class TDlg_Tezbrolin : public TObject {
  private:
   void HandleEvent(const platform::Event& event);
   void HandleInstanceMessages();
+  // Plays a subject's first level at once when the "Demo <subject>" switch or TEZBROLIN_DEMO
+  // names one, before the game session with its menus exists.
+  void StartDemo();
   void WriteProgramRegistryEntries();
   // The timer the loop drives: the kernel's once it exists.
   platform::FrameTimer& LoopTimer() { return Kernel ? Kernel->Timer : idleTimer_; }
 
   std::unique_ptr<platform::SingleInstance> instance_;
+  std::unique_ptr<TDemoField> demo_;
   platform::FrameTimer idleTimer_;
   std::string caption_ = "Tezbrolin";
   bool showMainForm_ = true;

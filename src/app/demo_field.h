@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+class TGPKernel;
+class TGPObject;
+class TGPMap;
+class TObject;
+class TOneSlide;
+namespace platform {
+class Surface;
+}
+
+// A subject's first level played straight after the engine starts, before the game session
+// with its menus exists: the bat follows the mouse or the arrow keys, Space or a left click
+// sends the waiting balls off, Esc ends the program. Pointer moves and clicks come from the
+// main form's window events.
+class TDemoField {
+ public:
+  TDemoField(TGPKernel& kernel, std::function<void()> quit);
+  ~TDemoField();
+  TDemoField(const TDemoField&) = delete;
+  TDemoField& operator=(const TDemoField&) = delete;
+
+  // Opens Resource/<subject>.ig, places level 1 and switches the kernel to play. Throws
+  // std::runtime_error when the subject cannot be had.
+  void Start(const std::string& subject);
+  // Sends the waiting balls off, upwards and a little to either side.
+  void Launch();
+  // The pointer moved to x in the window (passed on by the main form).
+  void PointerMoved(int32_t x);
+
+ private:
+  // Once a tick, before the world moves.
+  void Steer();
+  void OnKey(TObject* sender, uint16_t& key, uint8_t shift);
+  // The field's background under the objects: the subject's one map element picture.
+  void DrawField(TGPMap* map, platform::Surface* surface);
+  TGPObject* Bat() const;
+
+  TGPKernel& kernel_;
+  std::function<void()> quit_;
+  bool launched_ = false;  // the balls wait where the level put them until then
+  std::vector<std::pair<TGPObject*, TPoint>> waiting_;
+  std::unique_ptr<TOneSlide> fieldSlide_;
+  // Where the pointer was last moved to in the window; the bat follows it from its first move
+  // until an arrow key takes over.
+  std::optional<int32_t> pointerX_;
+};
