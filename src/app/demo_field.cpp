@@ -25,6 +25,8 @@ constexpr uint16_t kVkRight = 0x27;
 constexpr int32_t kCellSize = 64;
 // How far the bat's centre may be from the pointer before it moves.
 constexpr int32_t kSteerSlack = 4;
+// A demo left alone sends its balls off by itself after this many ticks (about two seconds).
+constexpr int32_t kAutoLaunchTicks = 120;
 // Pixels per tick a ball leaves with; its order speeds it up from there.
 constexpr double kLaunchSpeed = 5;
 
@@ -73,6 +75,7 @@ TGPObject* TDemoField::Bat() const { return kernel_.GetNation(nnBat)->FindObject
 
 void TDemoField::Steer() {
   if (kernel_.Condition != ck_Play || kernel_.Input == nullptr || kernel_.Map == nullptr) return;
+  if (!launched_ && ++waitedTicks_ >= kAutoLaunchTicks) Launch();
   for (const auto& [ball, start] : waiting_) {
     ball->SetDGCSpeed(0);
     ball->SetX(start.X);

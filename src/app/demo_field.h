@@ -18,8 +18,8 @@ class Surface;
 
 // A subject's first level played straight after the engine starts, before the game session
 // with its menus exists: the bat follows the mouse or the arrow keys, Space or a left click
-// sends the waiting balls off, Esc ends the program. Pointer moves and clicks come from the
-// main form's window events.
+// sends the waiting balls off (left alone, they go by themselves), Esc ends the program.
+// Pointer moves and clicks come from the main form's window events.
 class TDemoField {
  public:
   TDemoField(TGPKernel& kernel, std::function<void()> quit);
@@ -46,6 +46,7 @@ class TDemoField {
   TGPKernel& kernel_;
   std::function<void()> quit_;
   bool launched_ = false;  // the balls wait where the level put them until then
+  int32_t waitedTicks_ = 0;
   std::vector<std::pair<TGPObject*, TPoint>> waiting_;
   std::unique_ptr<TOneSlide> fieldSlide_;
   // Where the pointer was last moved to in the window; the bat follows it from its first move

@@ -1,0 +1,96 @@
+// The demo start of the real program on the headless backend: the Testfield subject's first
+// level is placed, drawn with its generated pictures, and its balls leave by themselves and fly.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "child_process.h"
+#include "data/bitmap_codec.h"
+#include "platform/sys/single_instance.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadFileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The newest frame file, or an empty path before the first.
+fs::path NewestFrame(const fs::path& folder) {
+  fs::path newest;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (newest.empty() || entry.path().filename() > newest.filename()) newest = entry.path();
+  return newest;
+}
+
+// Keeps the first frame and the newest two (the newest may still be being written); a run
+// writes hundreds of full-screen frames.
+void DropMiddleFrames(const fs::path& folder) {
+  std::set<fs::path> frames;
+  for (const auto& entry : fs::directory_iterator(folder)) frames.insert(entry.path());
+  if (frames.size() <= 3) return;
+  auto end = std::prev(frames.end(), 2);
+  for (auto it = std::next(frames.begin()); it != end; ++it) fs::remove(*it);
+}
+
+TEST(Demo, TestfieldIsDrawnAndItsBallsFly) {
+  const fs::path root = fs::path(TZB_TEST_TMP) / ("demo" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path program = root / "bin" / "tezbrolin";
+  const fs::path frames = root / "frames";
+  fs::create_directories(root / "bin" / "Resource");
+  fs::create_directories(frames);
+  fs::create_directories(root / "run");
+  fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+  fs::copy_file(fs::path(TZB_BIN_DIR) / "tezbrolin", program);
+  for (const char* archive : {"tezbrolin.bif", "Testfield.ig"}) {
+    const fs::path built = fs::path(TZB_BIN_DIR) / "Resource" / archive;
+    ASSERT_TRUE(fs::exists(built)) << built << " (the build packs it)";
+    fs::copy_file(built, root / "bin" / "Resource" / archive);
+  }
+
+  e2e::ChildProcess game({program.string(), "Demo", "Testfield"},
+                         {{"TEZBROLIN_BACKEND", "headless"},
+                          {"TEZBROLIN_TRACE", "1"},
+                          {"TEZBROLIN_DEMO", std::nullopt},
+                          {"TEZBROLIN_HEADLESS_FRAMES", frames.string()},
+                          {"TEZBROLIN_REGISTRY", (root / "user.reg").string()},
+                          {"XDG_RUNTIME_DIR", (root / "run").string()}},
+                         (root / "log").string());
+  ASSERT_TRUE(game.Started());
+  ASSERT_TRUE(game.WaitForOutput("demo Testfield started", 20000)) << game.Output();
+
+  // A few hundred ticks: the balls wait about two seconds, then fly into the bricks.
+  const fs::path enough = frames / "frame_000300.bmp";
+  for (int i = 0; i < 600 && NewestFrame(frames) < enough; ++i) {
+    DropMiddleFrames(frames);
+    ::usleep(50000);
+  }
+  platform::SingleInstance other("tezbrolin", (root / "run").string());
+  EXPECT_TRUE(other.Signal(platform::SingleInstance::Message::Terminate));
+  EXPECT_EQ(game.Wait(10000), 0) << game.Output();
+
+  const fs::path newest = NewestFrame(frames);
+  ASSERT_GE(newest, enough) << "frames presented: " << newest;
+  const TBitmapImage first = DecodeBitmap(ReadFileBytes(frames / "frame_000001.bmp"));
+  const TBitmapImage last = DecodeBitmap(ReadFileBytes(newest));
+  ASSERT_EQ(first.Pixels.size(), last.Pixels.size());
+
+  // Drawn, not blank: the field, its bricks and sprites give many colours.
+  const std::set<uint16_t> colours(last.Pixels.begin(), last.Pixels.end());
+  EXPECT_GT(colours.size(), 50u);
+  // The play went on: balls left their places, bricks were struck or the bat moved.
+  size_t changed = 0;
+  for (size_t i = 0; i < first.Pixels.size(); ++i) changed += first.Pixels[i] != last.Pixels[i];
+  EXPECT_GT(changed, 100u);
+  fs::remove_all(root);
+}
+
+}  // namespace
