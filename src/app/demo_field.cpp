@@ -45,19 +45,34 @@ void TDemoField::Start(const std::string& subject) {
   new TGPMap(&kernel_, kCellSize, game.FieldHeight / kCellSize, game.FieldWidth / kCellSize,
              game.FieldHeight / kCellSize, game.FieldWidth / kCellSize, game.ViewTop, game.ViewLeft, false);
   fieldSlide_ = std::make_unique<TOneSlide>();
-  fieldSlide_->IDSlide = "Testfield";
+  fieldSlide_->IDSlide = "Field";
   fieldSlide_->IDName = 1;
   fieldSlide_->PatternWidth = game.FieldWidth;
   fieldSlide_->PatternHeight = game.FieldHeight;
   kernel_.Map->OnDrawOver = TGPMap::TDrawOverEvent(this, &TDemoField::DrawField);
-  PlaceLevelObjects(kernel_, file.Levels.front().Record);
+  const TStructureOfLevel_1& level = file.Levels.front().Record;
+  PlaceLevelObjects(kernel_, level);
+  for (const TStructurNation_1& nation : level.Nations.Nations)
+    if (nation.Id == nnBalls) balls_ = nation;
+  HoldBalls();
+  kernel_.OnDXKeyDown = TDXKeyDown([this](TObject*, TDXInputStates&) { Steer(); }, this);
+  kernel_.OnGPKeyDown = TKeyEvent(this, &TDemoField::OnKey);
+  kernel_.SetCondition(ck_Play);
+}
+
+void TDemoField::ServeBalls() {
+  PlaceNationObjects(kernel_, balls_);
+  HoldBalls();
+}
+
+void TDemoField::HoldBalls() {
+  launched_ = false;
+  waitedTicks_ = 0;
+  waiting_.clear();
   for (TGPStructure* item : kernel_.GetNation(nnBalls)->Objects) {
     auto* ball = static_cast<TGPObject*>(item);
     waiting_.emplace_back(ball, TPoint{ball->GetX(), ball->GetY()});
   }
-  kernel_.OnDXKeyDown = TDXKeyDown([this](TObject*, TDXInputStates&) { Steer(); }, this);
-  kernel_.OnGPKeyDown = TKeyEvent(this, &TDemoField::OnKey);
-  kernel_.SetCondition(ck_Play);
 }
 
 void TDemoField::Launch() {
@@ -75,6 +90,7 @@ TGPObject* TDemoField::Bat() const { return kernel_.GetNation(nnBat)->FindObject
 
 void TDemoField::Steer() {
   if (kernel_.Condition != ck_Play || kernel_.Input == nullptr || kernel_.Map == nullptr) return;
+  if (launched_ && kernel_.GetNation(nnBalls)->Objects.Empty()) ServeBalls();
   if (!launched_ && ++waitedTicks_ >= kAutoLaunchTicks) Launch();
   for (const auto& [ball, start] : waiting_) {
     ball->SetDGCSpeed(0);

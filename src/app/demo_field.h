@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/level_records.h"
 #include "platform/geometry.h"
 
 class TGPKernel;
@@ -18,7 +19,8 @@ class Surface;
 
 // A subject's first level played straight after the engine starts, before the game session
 // with its menus exists: the bat follows the mouse or the arrow keys, Space or a left click
-// sends the waiting balls off (left alone, they go by themselves), Esc ends the program.
+// sends the waiting balls off (left alone, they go by themselves) and new ones are served when
+// all are lost, Esc ends the program.
 // Pointer moves and clicks come from the main form's window events.
 class TDemoField {
  public:
@@ -38,6 +40,10 @@ class TDemoField {
  private:
   // Once a tick, before the world moves.
   void Steer();
+  // Places the level's balls again, to wait to be sent off.
+  void ServeBalls();
+  // The balls in play wait where they are until they are sent off.
+  void HoldBalls();
   void OnKey(TObject* sender, uint16_t& key, uint8_t shift);
   // The field's background under the objects: the subject's one map element picture.
   void DrawField(TGPMap* map, platform::Surface* surface);
@@ -48,6 +54,7 @@ class TDemoField {
   bool launched_ = false;  // the balls wait where the level put them until then
   int32_t waitedTicks_ = 0;
   std::vector<std::pair<TGPObject*, TPoint>> waiting_;
+  TStructurNation_1 balls_;  // the level's ball records, served again when every ball is lost
   std::unique_ptr<TOneSlide> fieldSlide_;
   // Where the pointer was last moved to in the window; the bat follows it from its first move
   // until an arrow key takes over.

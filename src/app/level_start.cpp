@@ -28,19 +28,21 @@ TLevelFile OpenSubjectArchive(TGPKernel& kernel, const std::string& path) {
 void PlaceLevelObjects(TGPKernel& kernel, const TStructureOfLevel_1& level) {
   GameValues().BatLine = level.BatY;
   GameValues().LevelValueA = level.LevelValueA;
-  for (const TStructurNation_1& nation : level.Nations.Nations) {
-    for (const TGPGObj_1& record : nation.Objects) {
-      TGPObject* object = kernel.GetNation(nation.Id)->PlaceObject(record.X, record.Y, false, record.ClassID);
-      if (object == nullptr) throw std::runtime_error("no object class " + std::to_string(record.ClassID));
-      object->Strength = record.Toughness;
-      object->SetDGCMaxSpeed(record.MaxSpeed);
-      object->SetDGCMinSpeed(record.MinSpeed);
-      object->SetAcceleration(record.MaxSpeedUp);
-      object->SetDGCSpeed(record.MinSpeed);
-      if (object->ClassInfo != nullptr) {
-        object->ClassInfo->Toughness = record.Toughness;
-        object->ClassInfo->PriceForDeath = record.PriceForDeath;
-      }
+  for (const TStructurNation_1& nation : level.Nations.Nations) PlaceNationObjects(kernel, nation);
+}
+
+void PlaceNationObjects(TGPKernel& kernel, const TStructurNation_1& nation) {
+  for (const TGPGObj_1& record : nation.Objects) {
+    TGPObject* object = kernel.GetNation(nation.Id)->PlaceObject(record.X, record.Y, false, record.ClassID);
+    if (object == nullptr) throw std::runtime_error("no object class " + std::to_string(record.ClassID));
+    object->Strength = record.Toughness;
+    object->SetDGCMaxSpeed(record.MaxSpeed);
+    object->SetDGCMinSpeed(record.MinSpeed);
+    object->SetAcceleration(record.MaxSpeedUp);
+    object->SetDGCSpeed(record.MinSpeed);
+    if (object->ClassInfo != nullptr) {
+      object->ClassInfo->Toughness = record.Toughness;
+      object->ClassInfo->PriceForDeath = record.PriceForDeath;
     }
   }
 }

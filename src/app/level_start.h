@@ -13,3 +13,5 @@ TLevelFile OpenSubjectArchive(TGPKernel& kernel, const std::string& path);
 // record's toughness, speeds and price, and the level's bat line and values become the game's.
 // Throws std::runtime_error for a record whose class the subject does not have.
 void PlaceLevelObjects(TGPKernel& kernel, const TStructureOfLevel_1& level);
+// Places the object records of one nation, as PlaceLevelObjects does for each.
+void PlaceNationObjects(TGPKernel& kernel, const TStructurNation_1& nation);

@@ -7,46 +7,20 @@
 #include <memory>
 #include <string>
 
-#include "anim/formats/picture_set.h"
-#include "data/resource_archive.h"
-#include "levels/level_stream.h"
+#include "app/level_start.h"
 #include "orders_world.h"
 
 namespace {
 
-constexpr uint16_t kReadOnly = 16;
-
 class Testfield : public OrdersWorld {
  protected:
-  // Opens the packed subject and places its first level; false (with a failure) when it cannot.
+  // Opens the packed subject and places its first level as the program's level start does.
   void LoadFirstLevel() {
     const std::string path = std::string(TZB_BIN_DIR) + "/Resource/Testfield.ig";
-    kernel->LevelResource = std::make_unique<TGPResource>(path, kReadOnly);
-    TGPResource& archive = *kernel->LevelResource;
-    ASSERT_EQ(archive.Status, TGPResource::kStatusOpen) << path << " (the build packs it)";
-    ASSERT_TRUE(archive.Locate("Strings", "PixSetGP"));
-    LoadPictureSet("PixSetGP", &archive);
-    ASSERT_TRUE(archive.Locate("Subjects", "Subject"));
-    const TLevelFile file = ReadLevelFile("Subject", archive);
+    TLevelFile file;
+    ASSERT_NO_THROW(file = OpenSubjectArchive(*kernel, path)) << path << " (the build packs it)";
     ASSERT_FALSE(file.Levels.empty());
-    const TStructureOfLevel_1& level = file.Levels.front().Record;
-    GameValues().BatLine = level.BatY;
-    GameValues().LevelValueA = level.LevelValueA;
-    for (const TStructurNation_1& nation : level.Nations.Nations) {
-      for (const TGPGObj_1& record : nation.Objects) {
-        TGPObject* object = kernel->GetNation(nation.Id)->PlaceObject(record.X, record.Y, false, record.ClassID);
-        ASSERT_NE(object, nullptr) << "class " << record.ClassID;
-        object->Strength = record.Toughness;
-        object->SetDGCMaxSpeed(record.MaxSpeed);
-        object->SetDGCMinSpeed(record.MinSpeed);
-        object->SetAcceleration(record.MaxSpeedUp);
-        object->SetDGCSpeed(record.MinSpeed);
-        if (object->ClassInfo != nullptr) {
-          object->ClassInfo->Toughness = record.Toughness;
-          object->ClassInfo->PriceForDeath = record.PriceForDeath;
-        }
-      }
-    }
+    ASSERT_NO_THROW(PlaceLevelObjects(*kernel, file.Levels.front().Record));
   }
 
   TGPObject* LowestBall() const {
