@@ -78,7 +78,7 @@ TEST_F(GridPropertyTest, EveryCellListsExactlyTheObjectsCoveringIt) {
       }
     }
     kernel->DestroyWorld();
-    map->ReleaseChildren();
+    nation = kernel->GetNation(4);  // the world's nations were emptied and let go
   }
 }
 
