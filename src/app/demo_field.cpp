@@ -57,6 +57,8 @@ void TDemoField::Start(const std::string& subject) {
   HoldBalls();
   kernel_.OnDXKeyDown = TDXKeyDown([this](TObject*, TDXInputStates&) { Steer(); }, this);
   kernel_.OnGPKeyDown = TKeyEvent(this, &TDemoField::OnKey);
+  // The last ball lost ends a life: raised while the balls move, so it is answered next tick.
+  kernel_.OnGPEndLife = TNotifyEvent([this](TObject*) { lifeLost_ = true; }, this);
   kernel_.SetCondition(ck_Play);
 }
 
@@ -71,7 +73,7 @@ void TDemoField::HoldBalls() {
   waiting_.clear();
   for (TGPStructure* item : kernel_.GetNation(nnBalls)->Objects) {
     auto* ball = static_cast<TGPObject*>(item);
-    waiting_.emplace_back(ball, TPoint{ball->GetX(), ball->GetY()});
+    if (!ball->Dead) waiting_.emplace_back(ball, TPoint{ball->GetX(), ball->GetY()});
   }
 }
 
@@ -90,7 +92,14 @@ TGPObject* TDemoField::Bat() const { return kernel_.GetNation(nnBat)->FindObject
 
 void TDemoField::Steer() {
   if (kernel_.Condition != ck_Play || kernel_.Input == nullptr || kernel_.Map == nullptr) return;
-  if (launched_ && kernel_.GetNation(nnBalls)->Objects.Empty()) ServeBalls();
+  if (lifeLost_) {
+    // The last ball stays below the bat line until someone clears it; new ones are served.
+    lifeLost_ = false;
+    std::vector<TGPObject*> lost;
+    for (TGPStructure* item : kernel_.GetNation(nnBalls)->Objects) lost.push_back(static_cast<TGPObject*>(item));
+    for (TGPObject* ball : lost) ball->Kill(true);
+    ServeBalls();
+  }
   if (!launched_ && ++waitedTicks_ >= kAutoLaunchTicks) Launch();
   for (const auto& [ball, start] : waiting_) {
     ball->SetDGCSpeed(0);

@@ -53,6 +53,7 @@ class TDemoField {
   std::function<void()> quit_;
   bool launched_ = false;  // the balls wait where the level put them until then
   int32_t waitedTicks_ = 0;
+  bool lifeLost_ = false;
   std::vector<std::pair<TGPObject*, TPoint>> waiting_;
   TStructurNation_1 balls_;  // the level's ball records, served again when every ball is lost
   std::unique_ptr<TOneSlide> fieldSlide_;
