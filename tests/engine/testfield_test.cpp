@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "anim/picture_loading.h"
 #include "app/level_start.h"
 #include "orders_world.h"
 
@@ -57,6 +58,33 @@ TEST_F(Testfield, TheBatKnocksTheBallsIntoTheBricks) {
   }
   EXPECT_GT(BatState().BounceCount, 0) << "the bat hit a ball";
   EXPECT_GT(bricksHit, 0);
+}
+
+// Every condition of every class the level places must have its drawn picture, frames of the
+// slide's size and see-through corners; a missing one would leave the object invisible.
+TEST_F(Testfield, EverySlideOfThePlacedClassesHasItsPicture) {
+  LoadFirstLevel();
+  if (HasFatalFailure()) return;
+  int32_t checked = 0;
+  for (TGPNation* nation : kernel->Nations) {
+    for (TGPStructure* item : nation->Objects) {
+      TStructureSlide* slides = GetObjectClass(kernel.get(), item->IDClass);
+      ASSERT_NE(slides, nullptr) << "class " << item->IDClass;
+      for (const auto& slide : slides->Slides) {
+        TPictureItem* picture = GetUnitPicture(*nation->AnimationImages, kernel.get(), slide.get());
+        ASSERT_NE(picture, nullptr) << slide->IDSlide;
+        EXPECT_EQ(picture->PatternCount(), slide->LinesWidth * slide->LinesHeight) << slide->IDSlide;
+        EXPECT_EQ(picture->Picture.Width(), slide->PatternWidth * slide->LinesWidth) << slide->IDSlide;
+        EXPECT_EQ(picture->Picture.Height(), slide->PatternHeight * slide->LinesHeight) << slide->IDSlide;
+        EXPECT_EQ(picture->Picture.Row(0)[0], kTransparentColor) << slide->IDSlide;
+        const platform::Color565 centre =
+            picture->Picture.Row(picture->Picture.Height() / 2)[picture->Picture.Width() / 2];
+        EXPECT_NE(centre, kTransparentColor) << slide->IDSlide;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace
