@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "anim/formats/picture_set.h"
 #include "data/component_stream.h"
 #include "data/data_stream.h"
@@ -20,7 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kGpr = std::string(TZB_BIN_DIR) + "/gpr";
-const fs::path kTmp = fs::path(TZB_TEST_TMP) / "gpr";
+// Each test runs in its own process, in parallel: each gets a scratch folder of its own.
+const fs::path kTmp = fs::path(TZB_TEST_TMP) / ("gpr-" + std::to_string(getpid()));
 
 struct TRun {
   int status = 0;
