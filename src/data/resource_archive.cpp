@@ -62,13 +62,6 @@ void ReadTextList(TStream& stream, std::vector<std::string>& list) {
   list = SplitLines(ReadLongString(stream));
 }
 
-std::string JoinPath(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  if (!folder.empty() && folder.back() != '/' && !name.empty() && name.front() != '/') path += '/';
-  path += name;
-  return path;
-}
-
 // ---- TMissionStream ----
 
 size_t TMissionStream::Read(void* buffer, size_t count) {

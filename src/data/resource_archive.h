@@ -8,6 +8,7 @@
 
 #include "data/bitmap_codec.h"
 #include "data/streams.h"
+#include "platform/sys/paths.h"
 
 // The resource archive: one file holding a 16-byte header, a directory of named sections and
 // the entries' bytes. The archive maps names to file offsets; readers locate an entry and
@@ -43,8 +44,8 @@ void ReadStringList(TStream& stream, std::vector<std::string>& list);
 // A 4-byte length and that many bytes, split into lines at CR LF, LF or CR; replaces the list.
 void ReadTextList(TStream& stream, std::vector<std::string>& list);
 std::vector<std::string> SplitLines(std::string_view text);
-// Joins with "/" unless the folder already ends with it or the name begins with it.
-std::string JoinPath(std::string_view folder, std::string_view name);
+// Folder and file names join with "/" (the system's one joining rule).
+using platform::JoinPath;
 
 class TGPHashCollection;
 
