@@ -24,7 +24,11 @@ namespace {
 
 const std::string kGpr = std::string(TZB_BIN_DIR) + "/gpr";
 // Each test runs in its own process, in parallel: each gets a scratch folder of its own.
-const fs::path kTmp = fs::path(TZB_TEST_TMP) / ("gpr-" + std::to_string(getpid()));
+const fs::path kTmp = [] {
+  fs::path folder = fs::path(TZB_TEST_TMP) / ("gpr-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  return folder;
+}();
 
 struct TRun {
   int status = 0;
