@@ -45,7 +45,7 @@ class WorldTest : public ::testing::Test {
   }
 
   // Registers class `idClass` whose every state shows the given slide.
-  static void DefineClass(int32_t idClass, const SlideSpec& spec) {
+  static void DefineClass(int32_t idClass, const SlideSpec& shape) {
     auto slides = std::make_unique<TStructureSlide>();
     slides->ClassIndex = idClass;
     slides->Loaded = 1;
@@ -53,20 +53,20 @@ class WorldTest : public ::testing::Test {
       auto s = std::make_unique<TOneSlide>();
       s->IDSlide = "class" + std::to_string(idClass) + "_" + std::to_string(state);
       s->IDName = idClass;
-      s->IDCondition = state == 1 ? spec.condition : state;
-      s->PatternWidth = spec.width;
-      s->PatternHeight = spec.height;
-      s->BaseLeft = spec.box.Left;
-      s->BaseTop = spec.box.Top;
-      s->BaseRight = spec.box.Right;
-      s->BaseBottom = spec.box.Bottom;
-      s->LinesWidth = spec.linesWidth;
-      s->LinesHeight = spec.linesHeight;
-      s->StyleAniSprite = spec.style;
-      s->HTicksPerChange = spec.ticks;
-      s->IncSize = spec.incSize;
-      s->IncSizeH = spec.incSizeH;
-      s->DefaultAniSprite = spec.defaultColumn;
+      s->IDCondition = state == 1 ? shape.condition : state;
+      s->PatternWidth = shape.width;
+      s->PatternHeight = shape.height;
+      s->BaseLeft = shape.box.Left;
+      s->BaseTop = shape.box.Top;
+      s->BaseRight = shape.box.Right;
+      s->BaseBottom = shape.box.Bottom;
+      s->LinesWidth = shape.linesWidth;
+      s->LinesHeight = shape.linesHeight;
+      s->StyleAniSprite = shape.style;
+      s->HTicksPerChange = shape.ticks;
+      s->IncSize = shape.incSize;
+      s->IncSizeH = shape.incSizeH;
+      s->DefaultAniSprite = shape.defaultColumn;
       slides->Slides.push_back(std::move(s));
     }
     AddObjectClass(std::move(slides));
