@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,8 +13,9 @@ namespace {
 class SingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Short: a socket path must fit in 108 bytes.
-    folder_ = std::string(TZB_TEST_TMP) + "/si" + std::to_string(++serial_);
+    // Short: a socket path must fit in 108 bytes. The process id keeps tests that run in
+    // parallel processes apart.
+    folder_ = std::string(TZB_TEST_TMP) + "/si" + std::to_string(::getpid()) + "_" + std::to_string(++serial_);
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
