@@ -1,43 +1,20 @@
 #include <chrono>
 #include <map>
 
-#include "kolvatra_client.h"
-#include "loopback_server.h"
+#include "scripted_server.h"
 #include "platform/sys/registry.h"
 
 namespace kolvatra_test {
 namespace {
 
-// Serves whatever reply the test sets for a path (the request target without its query).
-class GlobalTopListTest : public KolvatraTest {
+class GlobalTopListTest : public ScriptedServerTest {
 protected:
-  void SetUp() override {
-    KolvatraTest::SetUp();
-    server_ = std::make_unique<LoopbackServer>([this](const HttpRequest& r) {
-      std::lock_guard lock(mutex_);
-      const auto it = replies_.find(r.target.substr(0, r.target.find('?')));
-      return it != replies_.end() ? it->second : HttpReply{404, "no such script"};
-    });
-    ASSERT_EQ(Init(server_->Port()), kTrue);
-  }
-  void TearDown() override {
-    KolvatraTest::TearDown();
-    server_.reset();
-  }
-  void Reply(const std::string& path, HttpReply reply) {
-    std::lock_guard lock(mutex_);
-    replies_[path] = std::move(reply);
-  }
   void SetTimeout(int ms) {
     Owned<TInternetSetup> s;
     game_->GetInternetSetup(s.get());
     s->Timeout = ms;
     game_->SetInternetSetup(s.get());
   }
-
-  std::unique_ptr<LoopbackServer> server_;
-  std::mutex mutex_;
-  std::map<std::string, HttpReply> replies_;
 };
 
 TEST_F(GlobalTopListTest, CheckInternetNeedsAResultLine) {
@@ -55,7 +32,7 @@ TEST_F(GlobalTopListTest, CheckInternetNeedsAResultLine) {
       {200, "", kFalse},
   };
   for (const Case& c : cases) {
-    Reply("/cgi-bin/check_internet.pl", {c.status, c.body});
+    Serve("/cgi-bin/check_internet.pl", {c.status, c.body});
     WordBool online = 5;
     EXPECT_EQ(game_->CheckInternet(&online), S_OK);
     EXPECT_EQ(online, c.expected) << c.status << " " << c.body;
@@ -75,7 +52,7 @@ TEST_F(GlobalTopListTest, LastScoreMustBeAWholeNumber) {
   } cases[] = {{200, "4711", 4711}, {200, "4711\n", 4711}, {200, "4711 points", -1},
                {200, "", -1},       {500, "4711", -1},     {200, "99999999999", -1}};
   for (const Case& c : cases) {
-    Reply("/cgi-bin/get_last.pl", {c.status, c.body});
+    Serve("/cgi-bin/get_last.pl", {c.status, c.body});
     int32_t score = 123;
     EXPECT_EQ(game_->GetGlobalLastScore(&score), S_OK);
     EXPECT_EQ(score, c.expected) << c.status << " '" << c.body << "'";
@@ -92,7 +69,7 @@ TEST_F(GlobalTopListTest, SendsTheFormAndShowsAFailedResult) {
   FillPlayer(p, "Ann", " 1200 ", "Very  Hard", "first lieutenant", "Gold, Silver&Co ");
   Set(p->Subject, "Caf\xC3\xA9 +1");
 
-  Reply("/cgi-bin/set_new.pl", {200, "result code 0 stored\n"});
+  Serve("/cgi-bin/set_new.pl", {200, "result code 0 stored\n"});
   WordBool accepted = 5;
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(game_->SendGlobalScore(p.get(), &accepted), S_OK);
@@ -105,19 +82,19 @@ TEST_F(GlobalTopListTest, SendsTheFormAndShowsAFailedResult) {
             "eml=ann%20b%40example.org&sc=1200&lv=Very%20Hard&rk=first%20lieutenant&ml=Gold%2C%20Silver%26Co"
             "&tm=Caf%C3%A9%20%2B1");
 
-  Reply("/cgi-bin/set_new.pl", {200, "result code 3   Duplicate   entry\n"});
+  Serve("/cgi-bin/set_new.pl", {200, "result code 3   Duplicate   entry\n"});
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(game_->SendGlobalScore(p.get(), &accepted), S_OK);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Code=3  Descript=Duplicate entry\n");
   EXPECT_EQ(accepted, kFalse);
 
-  Reply("/cgi-bin/set_new.pl", {200, "Internal error"});
+  Serve("/cgi-bin/set_new.pl", {200, "Internal error"});
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(game_->SendGlobalScore(p.get(), &accepted), S_OK);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Code=-1  Descript=Unkown Error\n");
   EXPECT_EQ(accepted, kFalse);
 
-  Reply("/cgi-bin/set_new.pl", {503, "result code 0 ok"});
+  Serve("/cgi-bin/set_new.pl", {503, "result code 0 ok"});
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(game_->SendGlobalScore(p.get(), &accepted), S_OK);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "an HTTP error shows no message";
@@ -126,8 +103,8 @@ TEST_F(GlobalTopListTest, SendsTheFormAndShowsAFailedResult) {
 
 TEST_F(GlobalTopListTest, AServerThatNeverAnswersTimesOut) {
   SetTimeout(300);
-  Reply("/cgi-bin/check_internet.pl", NeverAnswer());
-  Reply("/cgi-bin/get_last.pl", NeverAnswer());
+  Serve("/cgi-bin/check_internet.pl", NeverAnswer());
+  Serve("/cgi-bin/get_last.pl", NeverAnswer());
   const auto start = std::chrono::steady_clock::now();
   WordBool online = 5;
   EXPECT_EQ(game_->CheckInternet(&online), S_OK);
@@ -139,7 +116,7 @@ TEST_F(GlobalTopListTest, AServerThatNeverAnswersTimesOut) {
 }
 
 TEST_F(GlobalTopListTest, AHugeReplyIsCutOff) {
-  Reply("/cgi-bin/get_last.pl", Huge(size_t(200) << 20));
+  Serve("/cgi-bin/get_last.pl", Huge(size_t(200) << 20));
   int32_t score = 1;
   EXPECT_EQ(game_->GetGlobalLastScore(&score), S_OK);
   EXPECT_EQ(score, -1);
@@ -156,7 +133,7 @@ TEST_F(GlobalTopListTest, NetworkMethodsAreOffWithoutUsableSettings) {
     reg.WriteInteger("ProxyEnable", 1); // a proxy switched on without naming one
   }
   ASSERT_EQ(Init(server_->Port()), kFalse);
-  Reply("/cgi-bin/check_internet.pl", {200, "result code 0 ok"});
+  Serve("/cgi-bin/check_internet.pl", {200, "result code 0 ok"});
   WordBool flag = 5;
   EXPECT_EQ(game_->CheckInternet(&flag), S_OK);
   EXPECT_EQ(flag, kFalse);

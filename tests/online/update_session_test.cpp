@@ -4,24 +4,17 @@
 #include <map>
 #include <thread>
 
-#include "kolvatra_client.h"
-#include "loopback_server.h"
+#include "scripted_server.h"
 
 namespace kolvatra_test {
 namespace {
 
 std::string FileOf(size_t bytes, char fill) { return std::string(bytes, fill); }
 
-class UpdateSessionTest : public KolvatraTest {
+class UpdateSessionTest : public ScriptedServerTest {
 protected:
   void SetUp() override {
-    KolvatraTest::SetUp();
-    server_ = std::make_unique<LoopbackServer>([this](const HttpRequest& r) {
-      std::lock_guard lock(mutex_);
-      const auto it = replies_.find(r.target.substr(0, r.target.find('?')));
-      return it != replies_.end() ? it->second : HttpReply{404, "not here"};
-    });
-    ASSERT_EQ(Init(server_->Port()), kTrue);
+    ScriptedServerTest::SetUp();
     Serve("/files/f1.zip", {200, FileOf(3000, '1')});
     Serve("/files/f2.zip", {200, FileOf(2000, '2')});
     Serve("/files/f3.zip", {200, FileOf(1000, '3')});
@@ -29,14 +22,6 @@ protected:
                                         "f2.zip||Music||music||2.0||shareware||4.95||127.0.0.1/files/||2000||\r\n"
                                         "f3.zip||Big Pack||big||1.0||paid||9.99||127.0.0.1/files/||x||\r\n"
                                         "bad||only||seven||fields||free||0.00||127.0.0.1/files/||\r\n"});
-  }
-  void TearDown() override {
-    KolvatraTest::TearDown();
-    server_.reset();
-  }
-  void Serve(const std::string& path, HttpReply reply) {
-    std::lock_guard lock(mutex_);
-    replies_[path] = std::move(reply);
   }
   void SetLanguage(const char* code) {
     Owned<TInternetSetup> s;
@@ -80,10 +65,6 @@ protected:
     return targets;
   }
   fs::path UpdateFolder() const { return dir_ / "UpDate"; }
-
-  std::unique_ptr<LoopbackServer> server_;
-  std::mutex mutex_;
-  std::map<std::string, HttpReply> replies_;
 };
 
 TEST_F(UpdateSessionTest, ListRequestAndCount) {
