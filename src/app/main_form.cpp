@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/demo_field.h"
+#include "app/message_boxes.h"
 #include "app/system_check.h"
 #include "anim/formats/picture_set.h"
 #include "app/system_messages.h"
@@ -157,8 +158,11 @@ void TDlg_Tezbrolin::CreateOnlineServices() {
   settings.companyName = VersionInfo.CompanyName;
   settings.version = CurrentVersion;
   settings.topList = GameLocalTopListValues(ProgramFolder);
-  // Without the library the game plays on and skips the top lists.
-  Online.Create(settings, [](const std::string& reason) { Trace("online services off: " + reason); });
+  // Without the library the game plays on and skips the top lists; the player is told once.
+  Online.Create(settings, [this](const std::string& reason) {
+    Trace("online services off: " + reason);
+    ShowWindowMessage(14, 11, {}, 0);
+  });
 }
 
 void TDlg_Tezbrolin::StartEngine() {

@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/online_services.h"
+#include "data/format.h"
 #include "data/utilities.h"
 #include "engine/events.h"
 #include "engine/kernel.h"
@@ -12,6 +14,7 @@
 #include "platform/input.h"
 
 class TDemoField;
+struct TDlg_GPMessage;
 class TGPResource;
 namespace platform {
 class SingleInstance;
@@ -55,6 +58,16 @@ class TDlg_Tezbrolin : public TObject {
   void FormMouseUp(uint8_t button);
   void DXDrawGPMouseDown(uint8_t button);
   void DXDrawGPMouseUp();
+  // The window message box: number and language pick the texts, `buttons` -1 none, odd OK
+  // and Cancel, otherwise OK only. Returns 1 (OK), 2 (Cancel) or 0 when nothing was shown.
+  int ShowWindowMessage(int number, int image, const std::vector<TFormatArg>& args, int buttons);
+  int RunMessageWindow(const std::string& title, const std::string& text, TGPResource* archive, int buttons,
+                       int image, int number);
+  void AboutText(std::vector<std::string>& lines) const;
+  // The close command: asks first (window message 10) and closes on OK.
+  void Close1Click();
+  void HideGamePointer();
+  void ShowGamePointer();
   // Ends the message loop; FormDestroy still runs.
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
@@ -94,6 +107,7 @@ class TDlg_Tezbrolin : public TObject {
 
   std::unique_ptr<platform::SingleInstance> instance_;
   std::unique_ptr<TDemoField> demo_;
+  std::unique_ptr<TDlg_GPMessage> messageWindow_;
   platform::FrameTimer idleTimer_;
   std::string caption_ = "Tezbrolin";
   bool showMainForm_ = true;

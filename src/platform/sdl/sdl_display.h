@@ -47,6 +47,7 @@ class SdlDisplay : public Display {
   uint8_t MouseButtons() const override;
   JoystickState Joystick() const override;
   bool CanShowMessageBox() const override { return true; }
+  SDL_Window* Window() const { return window_; }
 
  private:
   // Converts an SDL event; false for events the game does not see.
