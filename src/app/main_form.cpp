@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,14 @@ void Trace(const std::string& line) {
 
 }  // namespace
 
+int32_t StartLevelFrom(std::string_view parameter) {
+  // Only a whole number counts: "3x" is refused as a whole, as the integer conversion does.
+  int32_t level = 0;
+  const char* end = parameter.data() + parameter.size();
+  const auto [stop, error] = std::from_chars(parameter.data(), end, level);
+  return error == std::errc{} && stop == end ? level : 0;
+}
+
 TDlg_Tezbrolin::TDlg_Tezbrolin() = default;
 
 TDlg_Tezbrolin::~TDlg_Tezbrolin() { FormDestroy(); }
@@ -78,12 +87,7 @@ void TDlg_Tezbrolin::FormCreate() {
 
   if (!CheckSystem()) return;
 
-  try {
-    const std::string level = FindOptionExact(DecipherString(kStartLevelSwitch));
-    if (!level.empty()) StartLevelNumber = std::stoi(level);
-  } catch (const std::exception&) {
-    StartLevelNumber = 0;
-  }
+  StartLevelNumber = StartLevelFrom(FindOptionExact(DecipherString(kStartLevelSwitch)));
   EngineStarted = false;
 
   // What an earlier update session downloaded is thrown away at every start.
@@ -218,6 +222,7 @@ void TDlg_Tezbrolin::ShowSystemMessage(int mode, int index, const std::string& a
   const bool timerWasEnabled = Kernel && Kernel->Timer.Enabled();
   if (timerWasEnabled) Kernel->Timer.SetEnabled(false);
   const TSystemMessage message = SystemMessageText(index, argument);
+  Trace("system message " + std::to_string(index));
   platform::ShowMessageBox(message.Caption, message.Text, DXDrawGP.get());
   if (mode == -1) {
     exitCode_ = 1;

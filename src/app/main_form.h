@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/online_services.h"
@@ -19,6 +20,10 @@ class TGPResource;
 namespace platform {
 class SingleInstance;
 }
+
+// The start level given after the start-level switch word; 0 unless the whole parameter is a
+// number ("3x" is not 3).
+int32_t StartLevelFrom(std::string_view parameter);
 
 // The program's one window and everything that starts, hides, restores and stops the game.
 // FormCreate checks the machine, keeps to a single running copy and opens the main archive;
