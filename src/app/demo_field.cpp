@@ -60,6 +60,8 @@ void TDemoField::Start(const std::string& subject) {
   // The last ball lost ends a life: raised while the balls move, so it is answered next tick.
   kernel_.OnGPEndLife = TNotifyEvent([this](TObject*) { lifeLost_ = true; }, this);
   kernel_.SetCondition(ck_Play);
+  // The level's own music, as a played level has it.
+  if (kernel_.PlayMusic(level.MusicName, true, 0)) kernel_.PollMusic();
 }
 
 void TDemoField::ServeBalls() {

@@ -7,6 +7,10 @@
 
 #include "app/demo_field.h"
 #include "app/message_boxes.h"
+#include "audio/midi_player.h"
+#include "audio/sound_registry.h"
+#include "audio/sound_settings.h"
+#include "data/data_stream.h"
 #include "app/system_check.h"
 #include "anim/formats/picture_set.h"
 #include "app/system_messages.h"
@@ -16,6 +20,7 @@
 #include "engine/orders.h"
 #include "platform/frame_loop.h"
 #include "platform/media_versions.h"
+#include "platform/mixer.h"
 #include "platform/message_box.h"
 #include "platform/sys/build_info.h"
 #include "platform/sys/paths.h"
@@ -173,9 +178,11 @@ void TDlg_Tezbrolin::StartEngine() {
   if (EngineStarted || !Archive) return;
   EngineStarted = true;
   InstallOrders();
-  Kernel = std::make_unique<TGPKernel>(DXDrawGP.get(), nullptr, Input.get());
+  Sound = platform::CreateMixer();  // without a device the game goes on silently
+  Kernel = std::make_unique<TGPKernel>(DXDrawGP.get(), Sound.get(), Input.get());
   Kernel->Timer.SetInterval(kTimerInterval);
   Kernel->Resource = Archive.get();
+  StartSound();
   Kernel->OnConditionEvent = TConditionKernelEvent(this, &TDlg_Tezbrolin::OnConditionEvent);
   Kernel->SetTimerActivate([this] { TimerActivate(); });
   Kernel->SetTimerDeactivate([this] { TimerDeactivate(); });
@@ -188,6 +195,20 @@ void TDlg_Tezbrolin::StartEngine() {
   Kernel->Start();
   Trace("engine started");
   StartDemo();
+}
+
+void TDlg_Tezbrolin::StartSound() {
+  Kernel->SoundRegistry->LoadTable(Archive.get());
+  Kernel->StartMusic();
+  Kernel->SetMusicLoop(1);
+  Kernel->SetMusicAutoPlay(1);
+  TGPCfg cfg = DefaultSoundSettings();
+  try {
+    if (const TSettingsRecords records = ReadSettingsRecords(*Archive); records.GPCfg) cfg = *records.GPCfg;
+  } catch (const std::exception&) {
+    // Unreadable records keep the defaults.
+  }
+  ApplySoundSettings(*Kernel, cfg);
 }
 
 void TDlg_Tezbrolin::StartDemo() {
@@ -215,6 +236,7 @@ void TDlg_Tezbrolin::FormDestroy() {
   Online.Done();  // DoneInternet only when the services were set up
   Kernel.reset();
   demo_.reset();  // after the kernel, whose events call into it
+  Sound.reset();  // after the kernel, whose waves it plays
   Trace("FormDestroy");
 }
 
@@ -280,6 +302,7 @@ void TDlg_Tezbrolin::HandleInstanceMessages() {
 void TDlg_Tezbrolin::HideToTray() {
   if (Kernel) Kernel->Suspended = true;
   DXDrawGP->Hide();
+  PauseMusic();
   formVisible_ = false;
   ShowTaskbar();
   Trace("hidden");
@@ -323,13 +346,23 @@ void TDlg_Tezbrolin::WMDisplayChange() {
 }
 
 void TDlg_Tezbrolin::TimerActivate() {
+  if (MusicSwitchedOn()) Kernel->Music->Play();
   HideTaskbar();
   if (Kernel && Kernel->Condition == ck_Play) ClipCursorToForm();
 }
 
 void TDlg_Tezbrolin::TimerDeactivate() {
+  PauseMusic();
   ShowTaskbar();
   ReleaseCursor();
+}
+
+bool TDlg_Tezbrolin::MusicSwitchedOn() const {
+  return Kernel && Kernel->SoundState->MusicDevice && Kernel->Music && Kernel->Music->Enabled;
+}
+
+void TDlg_Tezbrolin::PauseMusic() {
+  if (MusicSwitchedOn()) Kernel->Music->PauseIfPlaying();
 }
 
 void TDlg_Tezbrolin::OnConditionEvent(TObject*, TConditionKernel value) {

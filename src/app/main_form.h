@@ -18,8 +18,9 @@ class TDemoField;
 struct TDlg_GPMessage;
 class TGPResource;
 namespace platform {
+class Mixer;
 class SingleInstance;
-}
+}  // namespace platform
 
 // The start level given after the start-level switch word; 0 unless the whole parameter is a
 // number ("3x" is not 3).
@@ -91,6 +92,7 @@ class TDlg_Tezbrolin : public TObject {
   bool RightButton = false;
   std::unique_ptr<platform::Display> DXDrawGP;  // the window and its back buffer
   std::unique_ptr<platform::Input> Input;
+  std::unique_ptr<platform::Mixer> Sound;  // nullptr when no audio device opened
   std::unique_ptr<TGPKernel> Kernel;
   TVSFillFileInfo VersionInfo;
   std::string Bif;
@@ -106,6 +108,10 @@ class TDlg_Tezbrolin : public TObject {
   // Plays a subject's first level at once when the "Demo <subject>" switch or TEZBROLIN_DEMO
   // names one, before the game session with its menus exists.
   void StartDemo();
+  // Registers the archive's sounds, makes the music player and applies the stored sound settings.
+  void StartSound();
+  bool MusicSwitchedOn() const;
+  void PauseMusic();
   void WriteProgramRegistryEntries();
   // The timer the loop drives: the kernel's once it exists.
   platform::FrameTimer& LoopTimer() { return Kernel ? Kernel->Timer : idleTimer_; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "anim/class_tables.h"
+#include "audio/midi_player.h"
+#include "audio/sound_registry.h"
 #include "data/resource_archive.h"
 #include "engine/map.h"
 #include "engine/map_element.h"
@@ -63,9 +65,13 @@ TGPKernel::TGPKernel(platform::Display* display, platform::Mixer* sound, platfor
   DefaultNation = new TGPNation(this, 0);
   currentKernel = this;
   Data = std::make_unique<TGPData>();
+  SoundRegistry = std::make_unique<TDXRegisterSound>(sound);
+  SoundState = std::make_unique<TSoundState>();
+  SoundState->SoundOn = sound != nullptr;
 }
 
 TGPKernel::~TGPKernel() {
+  Music.reset();
   Timer.SetEnabled(false);
   Timer.SetOnTimer(nullptr);
   OnDestroy(this);
@@ -90,6 +96,8 @@ TGPKernel::~TGPKernel() {
   FocusedControl = nullptr;
   ActiveForm = nullptr;
   Mouse.reset();
+  SoundRegistry.reset();
+  SoundState.reset();
   FormImages.reset();
   PanelImages.reset();
   EffectImages.reset();
@@ -150,6 +158,7 @@ void TGPKernel::PollInput() {
 }
 
 void TGPKernel::MoveWorld() {
+  PollMusic();
   if (!Running() || Condition != ck_Play) return;
   const TRect none{};
   for (int32_t i = 0; i < Nations.Count(); ++i) Nations.Items(i)->Move(0, none, nullptr);
@@ -305,6 +314,8 @@ TGPStructure* TGPKernel::AcquireObject(uint8_t kind, TGPStructure* owner, bool c
 }
 
 void TGPKernel::ReleaseObject(uint8_t kind, TGPStructure* structure) {
+  // A looping sound ends with the object that keeps it.
+  if (SoundRegistry) SoundRegistry->StopLoopOf(structure);
   if (TStructurePool* pool = StructurePool(kind)) pool->Release(structure);
   OnPUSH(structure);
 }
@@ -327,6 +338,7 @@ void TGPKernel::EndGames() {
 }
 
 void TGPKernel::DestroyWorld() {
+  if (SoundRegistry) SoundRegistry->StopAllLoops();
   if (GameInterfaces) GameInterfaces->Clear();
   GameInterfaces.reset();
   Nations.ClearAll();
