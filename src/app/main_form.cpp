@@ -13,6 +13,7 @@
 #include "data/data_stream.h"
 #include "app/system_check.h"
 #include "anim/formats/picture_set.h"
+#include "anim/picture_loading.h"
 #include "app/system_messages.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
@@ -21,6 +22,7 @@
 #include "platform/frame_loop.h"
 #include "platform/media_versions.h"
 #include "platform/mixer.h"
+#include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/sys/build_info.h"
 #include "platform/sys/paths.h"
@@ -28,6 +30,8 @@
 #include "platform/sys/single_instance.h"
 #include "platform/sys/system_info.h"
 #include "ui/data_fields.h"
+#include "ui/font.h"
+#include "ui/layout_reader.h"
 
 namespace {
 
@@ -151,6 +155,7 @@ bool TDlg_Tezbrolin::CheckSystem() {
   if (!result.Passed) return false;
   Language = result.Language;
   InterfaceCharset = result.InterfaceCharset;
+  ::InterfaceCharset() = InterfaceCharset;  // the interface text's character set
   Input = std::make_unique<platform::Input>(DXDrawGP.get());
   return true;
 }
@@ -187,6 +192,7 @@ void TDlg_Tezbrolin::StartEngine() {
   Kernel->SetTimerActivate([this] { TimerActivate(); });
   Kernel->SetTimerDeactivate([this] { TimerDeactivate(); });
   Kernel->SetCondition(ck_MainInterface);
+  StartScreens();
   DXDrawGP->Show();
   formVisible_ = true;
   Kernel->Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
@@ -209,6 +215,27 @@ void TDlg_Tezbrolin::StartSound() {
     // Unreadable records keep the defaults.
   }
   ApplySoundSettings(*Kernel, cfg);
+}
+
+void TDlg_Tezbrolin::StartScreens() {
+  const std::string fonts = platform::JoinPath(ResourceFolder(), "Fonts");
+  platform::Fonts::System().UseFolder(fonts);
+  Kernel->FontsFolder = fonts;
+  Kernel->AddFontResource = [](const std::string& path) { return platform::Fonts::System().AddFontFile(path); };
+  Kernel->RemoveFontResource = [](const std::string& path) {
+    return platform::Fonts::System().RemoveFontFile(path);
+  };
+  try {
+    if (!LoadScreens(*Kernel, *Archive, Handlers)) return;
+  } catch (const std::exception& e) {
+    Trace(std::string("screens not built: ") + e.what());
+    ShowSystemMessage(-1, 2, "BIF");
+    return;
+  }
+  Kernel->Mouse = std::make_unique<TGPMouse>(Kernel.get(), 1);
+  Kernel->Mouse->SetKind(kdHidden);
+  Kernel->ShowInterface("MainPanel", nullptr);
+  Trace("screens built");
 }
 
 void TDlg_Tezbrolin::StartDemo() {
@@ -280,6 +307,11 @@ void TDlg_Tezbrolin::HandleEvent(const platform::Event& event) {
     case K::DisplayChanged: WMDisplayChange(); break;
     case K::MouseMove:
       if (demo_) demo_->PointerMoved(event.X);
+      break;
+    // The window needs its picture again: a still screen is drawn once more.
+    case K::Exposed:
+    case K::FocusGained:
+      if (Kernel) Kernel->Invalidate();
       break;
     default: break;
   }

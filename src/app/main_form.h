@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/frame_timer.h"
 #include "platform/input.h"
+#include "ui/handler_table.h"
 
 class TDemoField;
 struct TDlg_GPMessage;
@@ -101,6 +102,8 @@ class TDlg_Tezbrolin : public TObject {
   std::unique_ptr<TGPResource> Archive;
   bool TopListShown = false;
   OnlineServices Online;
+  // The handlers the screens' element events are bound to by name.
+  THandlerTable Handlers;
 
  private:
   void HandleEvent(const platform::Event& event);
@@ -112,6 +115,8 @@ class TDlg_Tezbrolin : public TObject {
   void StartSound();
   bool MusicSwitchedOn() const;
   void PauseMusic();
+  // Fonts, the screens of the archive's layout and the pointer over them; shows "MainPanel".
+  void StartScreens();
   void WriteProgramRegistryEntries();
   // The timer the loop drives: the kernel's once it exists.
   platform::FrameTimer& LoopTimer() { return Kernel ? Kernel->Timer : idleTimer_; }

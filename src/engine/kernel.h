@@ -146,6 +146,13 @@ class TGPKernel : public TGPStructure {
   void SetMusicLoop(uint8_t value);
   void SetMusicAutoPlay(uint8_t value);
 
+  // Asks for the next frame to be drawn even when nothing on a still screen says it changed
+  // (the program changed what a screen shows, or the window needs its picture again).
+  void Invalidate() { redraw_ = true; }
+  // Whether the coming frame must be drawn: always while a world is shown; on a still screen
+  // only when the pointer, the input, a command or an element asks for it.
+  bool FrameNeeded() const;
+
   void SetTimerActivate(platform::FrameTimer::Handler handler);
   void SetTimerDeactivate(platform::FrameTimer::Handler handler);
 
@@ -225,6 +232,12 @@ class TGPKernel : public TGPStructure {
 
   // The objects handed to a mover with a collision notice; reused every tick.
   TListStructure scratch_;
+  // What the last drawn frame showed of the pointer, and whether something asked for a frame.
+  bool redraw_ = true;
+  int32_t drawnMouseX_ = -1;
+  int32_t drawnMouseY_ = -1;
+  bool drawnPressed_ = false;
+  const TGPStructure* drawnHovered_ = nullptr;
 };
 
 // The rules of the collision pass that belong to the objects' orders: whether the other object
