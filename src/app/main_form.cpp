@@ -1,5 +1,7 @@
 #include "app/main_form.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +113,13 @@ void TDlg_Tezbrolin::FormCreate() {
   ArchivePath = platform::JoinPath(platform::JoinPath(ProgramFolder, "Resource"), Bif);
   const std::string archiveName = std::filesystem::path(ArchivePath).filename().string();
   Archive = std::make_unique<TGPResource>(ArchivePath, 18);
+  if (Archive->Status == TGPResource::kStatusCannotOpen && ::access(ArchivePath.c_str(), R_OK) == 0 &&
+      ::access(ArchivePath.c_str(), W_OK) != 0) {
+    // An installed copy the user may read but not write is no damaged archive: the game plays
+    // from it, and only what it would store there (the settings records) is not kept.
+    Archive = std::make_unique<TGPResource>(ArchivePath, fmOpenRead);
+    Trace("the main archive is read-only: settings are not stored into it");
+  }
   if (Archive->Status != 0) {
     Archive.reset();
     ShowSystemMessage(-1, 0, archiveName);

@@ -277,7 +277,7 @@ class Reader {
     return id;
   }
 
-  // Consumes the keyword when it comes next (unless only peeking).
+  // Consumes the keyword when it comes next as a whole word (unless only peeking).
   bool Keyword(std::string_view word, bool consume = true) {
     SkipSpace();
     if (text_.substr(pos_, word.size()) != word) return false;
@@ -285,6 +285,17 @@ class Reader {
     if (after < text_.size() && (IsIdentChar(text_[after]) || text_[after] == '.')) return false;
     if (consume) pos_ = after;
     return true;
+  }
+
+  // True when a property assignment ("Name =") comes next. A property may be called like a
+  // keyword ("end", "object", "inherited"): only what follows the word tells them apart.
+  bool PropertyNext() {
+    SkipSpace();
+    size_t at = pos_;
+    while (at < text_.size() && (IsIdentChar(text_[at]) || text_[at] == '.')) ++at;
+    if (at == pos_) return false;
+    while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t' || text_[at] == '\r' || text_[at] == '\n')) ++at;
+    return at < text_.size() && text_[at] == '=';
   }
 
   int64_t BracketInteger() {
@@ -318,6 +329,10 @@ class Reader {
     }
     while (true) {
       SkipSpace();
+      if (PropertyNext()) {
+        r.Properties.push_back(Property(depth));
+        continue;
+      }
       if (Keyword("end")) return r;
       if (Keyword("object", false) || Keyword("inherited", false) || Keyword("inline", false)) {
         r.Children.push_back(Record(depth + 1));

@@ -168,8 +168,9 @@ int32_t TGPHashCollection::OffsetOf(std::string_view name) const {
 
 bool TGPHashCollection::Locate(std::string_view name, TStream& stream) const {
   int32_t offset = OffsetOf(name);
-  // Any negative offset (not only the "absent" -1) names no place in the file.
-  if (offset < 0) return false;
+  // Any negative offset (not only the "absent" -1) names no place in the file, nor does one
+  // past its end: such an entry is as good as missing. (An empty last entry lies at the end.)
+  if (offset < 0 || offset > stream.Size()) return false;
   stream.Seek(offset);
   return true;
 }
@@ -268,9 +269,11 @@ TGPHashCollection* TGPResource::GetSection(std::string_view section) {
   if (!item) return nullptr;
   if (!item->SubDirectory) {
     auto directory = std::make_unique<TGPHashCollection>();
-    if (item->Offset >= 0) {
+    if (item->Offset >= 0 && item->Offset < Size()) {
       Seek(item->Offset);
       directory->LoadFrom(*this);
+    } else if (item->Offset >= 0) {
+      directory->Status = kStatusTruncated;  // the file ends before the directory begins
     }
     item->SubDirectory = std::move(directory);
   }

@@ -103,16 +103,25 @@ TFileStream::TFileStream(const std::string& file_name, uint16_t mode) {
     case fmCreate: flags = O_RDWR | O_CREAT; break;  // truncated once the lock is held
     default: throw EFOpenError("Invalid file open mode " + std::to_string(mode));
   }
-  fd_ = ::open(file_name.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd_ < 0) throw EFOpenError("Cannot open file \"" + file_name + "\". " + std::strerror(errno));
-  struct stat st {};
-  if ((lock && ::flock(fd_, lock | LOCK_NB) != 0) || (mode == fmCreate && ::ftruncate(fd_, 0) != 0) ||
-      ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = errno;
+  const std::string cannot = "Cannot open file \"" + file_name + "\". ";
+  // Without blocking: opening a named pipe or a device would otherwise wait for a writer or the
+  // hardware, for ever. Only a regular file is data; anything else is refused before use.
+  fd_ = ::open(file_name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd_ < 0) throw EFOpenError(cannot + std::strerror(errno));
+  auto refuse = [&](const std::string& why) {
     ::close(fd_);
     fd_ = -1;
-    throw EFOpenError("Cannot open file \"" + file_name + "\". " + std::strerror(err));
-  }
+    throw EFOpenError(cannot + why);
+  };
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) refuse(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) refuse("It is a folder, not a file.");
+  if (!S_ISREG(st.st_mode)) refuse("It is not a regular file (a pipe, socket or device).");
+  const int status = ::fcntl(fd_, F_GETFL);
+  if (status < 0 || ::fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) != 0) refuse(std::strerror(errno));
+  if (lock && ::flock(fd_, lock | LOCK_NB) != 0)
+    refuse(errno == EWOULDBLOCK ? "It is in use by another program." : std::strerror(errno));
+  if (mode == fmCreate && (::ftruncate(fd_, 0) != 0 || ::fstat(fd_, &st) != 0)) refuse(std::strerror(errno));
   size_ = st.st_size;
 }
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "online/text.h"
 #include "platform/sys/registry.h"
@@ -60,6 +64,14 @@ std::string PictureName(const std::string& text) {
   std::string name = NormalizeSpaces(text);
   std::replace(name.begin(), name.end(), ' ', '_');
   return name;
+}
+
+// "MaxCount" as a number. A count that cannot hold a single entry is taken as the default:
+// a setting of 0 or less would otherwise delete the whole list at the next insertion.
+int32_t MaxCountOf(const std::string& value, int32_t notANumber) {
+  const std::optional<int32_t> count = ParseInt(value);
+  if (!count) return notANumber;
+  return *count < 1 ? 100 : *count;
 }
 
 std::string Extension(const std::string& ext) { return ext.empty() || ext[0] == '.' ? ext : "." + ext; }
@@ -129,42 +141,57 @@ std::vector<std::string> LocalTopList::ReadList() {
 }
 
 void LocalTopList::AddLocalPlayer(const PlayerText& player) {
-  const LocalSetup setup = GetSetup();
   const TLocalPlayer e{ListField(player.Name), ListField(player.Score), ListField(player.Rank),
                        ListField(player.Difficulty), ListField(player.Medals), ListField(ShortDateToday())};
   if (e.Name.empty() || e.Difficulty.empty() || e.Rank.empty() || !ParseInt(e.Score)) return;
   const std::string line =
       NormalizeSpaces(e.Name + "|" + e.Score + "|" + e.Rank + "|" + e.Difficulty + "|" + e.Medals + "|" + e.Date + "|");
-
-  std::vector<std::string> list = ReadList();
   const int32_t score = EntryScore(line);
-  const auto at = std::find_if(list.begin(), list.end(), [&](const std::string& l) { return EntryScore(l) < score; });
-  lastInserted_ = int32_t(at - list.begin());
-  list.insert(at, line);
-
-  const int32_t maxCount = ParseInt(setup[lsMaxCount]).value_or(100);
-  while (!list.empty() && int64_t(list.size()) > maxCount) list.pop_back();
 
   platform::Registry reg;
   if (!reg.OpenKey(key_, true)) throw platform::ERegistryException("cannot open the key " + key_);
+  // Reading the list, inserting and writing it back are one locked step: two copies of the game
+  // adding at the same time each see the other's entry. The page is built in the same step, so
+  // it never shows an older list than the last writer's; a page that cannot be written still
+  // leaves the entry stored and reaches the caller afterwards.
+  std::exception_ptr pageError;
   reg.Batch([&] {
+    LocalSetup setup;
+    for (size_t i = 0; i < setup.size(); ++i) setup[i] = reg.ReadString(kLocalSetupNames[i]);
+    std::vector<std::string> list = SplitLines(reg.ReadString("List"));
+    const auto at = std::find_if(list.begin(), list.end(), [&](const std::string& l) { return EntryScore(l) < score; });
+    const size_t inserted = size_t(at - list.begin());
+    lastInserted_ = int32_t(inserted);
+    list.insert(at, line);
+
+    // Only the entries below the new one may make room for it: a count that cannot hold an
+    // entry, or one lowered since, never empties the list.
+    const size_t maxCount = size_t(MaxCountOf(setup[lsMaxCount], 100));
+    while (list.size() > maxCount && list.size() - 1 >= inserted) list.pop_back();
+
     reg.WriteInteger("Count", int32_t(list.size()));
     reg.WriteInteger("LastScore", list.empty() ? 0 : EntryScore(list.back()));
     reg.WriteString("List", JoinLines(list));
+    try {
+      WritePage(setup, list);
+    } catch (...) {
+      pageError = std::current_exception();
+    }
   });
-  MakeLocalTopList();
+  if (pageError) std::rethrow_exception(pageError);
 }
 
 bool LocalTopList::IsLocalTopListScore(int32_t score) {
   if (score == 0) return false;
-  const int32_t maxCount = ParseInt(GetSetup()[lsMaxCount]).value_or(0);
+  const int32_t maxCount = MaxCountOf(GetSetup()[lsMaxCount], 0);
   const int32_t last = GetLocalLastScore();
   if (int64_t(ReadList().size()) < maxCount) return true;
   return last < score;
 }
 
-void LocalTopList::MakeLocalTopList() {
-  const LocalSetup s = GetSetup();
+void LocalTopList::MakeLocalTopList() { WritePage(GetSetup(), ReadList()); }
+
+void LocalTopList::WritePage(const LocalSetup& s, const std::vector<std::string>& list) {
   const std::string htmlDir = WithSlash(s[lsHTMLDir]);
   const std::string& templateDir = s[lsTemplateDir];
 
@@ -184,7 +211,6 @@ void LocalTopList::MakeLocalTopList() {
 
   const std::string levelExp = Extension(s[lsLevelExp]), ranksExp = Extension(s[lsRanksExp]),
                     medalExp = Extension(s[lsMedalExp]);
-  const std::vector<std::string> list = ReadList();
   for (size_t i = 0; i < list.size(); ++i) {
     const TLocalPlayer e = ParseEntry(list[i]);
     const int32_t n = int32_t(i + 1);
@@ -218,9 +244,10 @@ void LocalTopList::MakeLocalTopList() {
 
   std::string text;
   for (const std::string& l : page) text += l + "\r\n";
-  // Written beside the page and renamed over it, so a browser never sees half a page.
+  // Written beside the page and renamed over it, so a browser never sees half a page; each
+  // writer has a temporary file of its own, so two programs never write into the same one.
   const fs::path target = fs::path(htmlDir + s[lsFileName]);
-  const fs::path temp = fs::path(target.string() + ".tmp");
+  const fs::path temp = fs::path(target.string() + ".tmp." + std::to_string(::getpid()));
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) throw fs::filesystem_error("cannot create the top list page", temp, std::error_code(errno, std::generic_category()));
@@ -228,7 +255,13 @@ void LocalTopList::MakeLocalTopList() {
     if (!out.flush())
       throw fs::filesystem_error("cannot write the top list page", temp, std::make_error_code(std::errc::io_error));
   }
-  fs::rename(temp, target);
+  std::error_code renamed;
+  fs::rename(temp, target, renamed);
+  if (renamed) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    throw fs::filesystem_error("cannot replace the top list page", temp, target, renamed);
+  }
 }
 
 void LocalTopList::ShowLocalTopList() {

@@ -46,6 +46,9 @@ public:
   bool IsLocalTopListScore(int32_t score);
 
 private:
+  // Builds the page of `list` and replaces the file.
+  void WritePage(const LocalSetup& setup, const std::vector<std::string>& list);
+
   std::string key_;
   int32_t& lastInserted_;
 };

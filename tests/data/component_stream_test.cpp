@@ -365,6 +365,26 @@ TEST(ComponentText, BinaryToTextToBinaryGivesTheSameBytes) {
   EXPECT_NE(text.find("\nobject TOneSlide\nend\n"), std::string::npos);
 }
 
+TEST(ComponentText, PropertiesNamedLikeKeywordsReadBack) {
+  // Keywords are whole words at the start of a record or its end; a property of any name,
+  // even one spelled like a keyword or holding one, is a property.
+  for (const char* name : {"Patinheritedt", "inheritedX", "inherited", "end", "object", "inline", "Ending", "objects"}) {
+    SCOPED_TRACE(name);
+    TComponentRecord child;
+    child.ClassName = "TChild";
+    child.Properties.push_back({name, TStreamValue::Integer(7)});
+    TComponentRecord r;
+    r.ClassName = "TOneSlide";
+    r.Name = "Slide";
+    r.Properties.push_back({name, TStreamValue::Integer(1)});
+    r.Properties.push_back({"After", TStreamValue::Ident("end")});
+    r.Children.push_back(child);
+    const std::vector<uint8_t> binary = WriteComponentRecords({r});
+    const std::string text = ComponentRecordsToText(ReadComponentRecords(binary));
+    EXPECT_EQ(WriteComponentRecords(ComponentRecordsFromText(text)), binary) << text;
+  }
+}
+
 TEST(ComponentText, ReadsHandWrittenSources) {
   const char* source =
       "object Ball: TOneSlide\n"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -235,9 +236,53 @@ TEST(ResourceArchive, HostileOffsetsStayInsideTheFile) {
   EXPECT_EQ(far->ItemCount(), 0);
   EXPECT_NE(archive.GetSection("Neg"), nullptr);
   EXPECT_FALSE(archive.Locate("Neg", "x"));
-  // An entry at an offset past the end reads as a stream error, never outside the buffer.
-  EXPECT_TRUE(archive.Directory->Locate("FarEntry", archive));
-  EXPECT_THROW(archive.ReadI32(), EReadError);
+  // An entry at an offset past the end is as good as missing: nothing is read from there.
+  EXPECT_FALSE(archive.Directory->Locate("FarEntry", archive));
+  EXPECT_EQ(archive.Directory->OffsetOf("FarEntry"), 0x7FFFFFF0);
+}
+
+TEST(ResourceArchive, FilesThatAreNoRegularFileCannotBeOpenedAndNothingWaits) {
+  // A named pipe would block an ordinary open() until a writer comes; a folder or a device is
+  // no archive either. Each gives "cannot be opened" at once, in every open mode.
+  const std::string pipe = TempPath("pipe.ig");
+  const std::string folder = TempPath("folder.ig");
+  std::filesystem::remove(pipe);
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder);
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  const Case cases[] = {{pipe, "not a regular file"}, {folder, "folder"}, {"/dev/null", "not a regular file"}};
+  for (const Case& c : cases) {
+    for (uint16_t mode : {fmOpenRead, fmOpenReadShared, fmOpenReadWrite}) {
+      EXPECT_EQ(TGPResource(c.path, mode).Status, TGPResource::kStatusCannotOpen) << c.path << " mode " << mode;
+    }
+    try {
+      TFileStream stream(c.path, fmOpenReadShared);
+      ADD_FAILURE() << c.path << " opened";
+    } catch (const EFOpenError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
+    }
+  }
+  std::filesystem::remove(pipe);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(ResourceArchive, AHugeFileIsReadWhereItsEntriesLie) {
+  // A gigabyte, almost all of it a hole: the archive reads its directory and the one entry
+  // asked for, never the whole file.
+  TArchiveWriter writer;
+  writer.AddEntry("Strings", "Title", {4, 0, 0, 0, 'T', 'e', 's', 't'});
+  const std::string path = TempPath("huge.bif");
+  writer.SaveToFile(path);
+  ASSERT_EQ(::truncate(path.c_str(), int64_t{1} << 30), 0);
+  TGPResource archive(path, fmOpenReadShared);
+  ASSERT_EQ(archive.Status, 0);
+  EXPECT_EQ(archive.ReadString("Strings", "Title"), "Test");
+  std::filesystem::remove(path);
 }
 
 TEST(ResourceArchive, BucketChainsAndRename) {

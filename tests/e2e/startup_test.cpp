@@ -1,5 +1,6 @@
 // The real program, started the way a player starts it: in a program folder of its own with a
 // Resource/ folder beside it, under a virtual X server when one is installed.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,21 @@ TEST_F(ProgramFolder, HeadlessGameDrawsAndEndsOnTheTerminateMessage) {
   SendTerminate();
   EXPECT_EQ(game->Wait(10000), 0) << game->Output();
   EXPECT_NE(game->Output().find("FormDestroy"), std::string::npos);
+}
+
+TEST_F(ProgramFolder, ASubjectThatIsANamedPipeDoesNotHoldTheGame) {
+  // Opening a pipe waits for a writer that never comes; the game refuses anything that is not
+  // a regular file instead, and goes on.
+  WriteGoodArchive();
+  ASSERT_EQ(::mkfifo((root_ / "bin" / "Resource" / "Pipe.ig").c_str(), 0600), 0);
+  Environment env = BaseEnvironment("headless");
+  env["TEZBROLIN_DEMO"] = "Pipe";
+  auto game = Start(env, "pipe.log");
+  ASSERT_TRUE(game->WaitForOutput("demo not started", 20000)) << game->Output();
+  EXPECT_NE(game->Output().find("cannot open"), std::string::npos) << game->Output();
+  EXPECT_TRUE(game->Running());
+  SendTerminate();
+  EXPECT_EQ(game->Wait(10000), 0) << game->Output();
 }
 
 // Starts a virtual X server. The display number is taken from a high range that depends on

@@ -1,3 +1,7 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -260,6 +264,74 @@ TEST_F(LocalTopListTest, SetupRoundTripAndMissingKey) {
   EXPECT_EQ(Text(empty->MaxCount), "");
   EXPECT_NE(empty->MaxCount, nullptr) << "every field is filled";
   EXPECT_EQ(LastScore(), 0);
+}
+
+TEST_F(LocalTopListTest, ThreeProgramsAddingAtOnceLoseNothing) {
+  WriteSetup({{"MaxCount", "100"}});
+  constexpr int kPrograms = 3, kScores = 30;
+  // Each program waits for the starting signal, so the three really add at the same time.
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kPrograms; ++p) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(go[1]);
+      char c;
+      if (::read(go[0], &c, 1) != 0) ::_exit(2);
+      for (int i = 0; i < kScores; ++i) {
+        Owned<TPlayer> player;
+        FillPlayer(player, "P" + std::to_string(p) + "_" + std::to_string(i), std::to_string(1000 + i * kPrograms + p));
+        game_->AddLocalPlayer(player.get());
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  ::close(go[0]);
+  ::close(go[1]);  // end of file: all start
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const std::vector<std::string> order = Order();
+  ASSERT_EQ(order.size(), size_t(kPrograms * kScores));
+  EXPECT_EQ(order.front(), "P2_29:" + std::to_string(1000 + 29 * kPrograms + 2));
+  EXPECT_EQ(order.back(), "P0_0:1000");
+  platform::Registry reg;
+  ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Dovetrel\\tezbrolin\\Local Top List", false));
+  EXPECT_EQ(reg.ReadInteger("Count"), kPrograms * kScores);
+  // The page shows the whole list, and no writer's temporary page is left behind.
+  const std::string page = Page();
+  size_t rows = 0;
+  for (size_t at = page.find("<TR> <TD"); at != std::string::npos; at = page.find("<TR> <TD", at + 1)) ++rows;
+  EXPECT_EQ(rows, size_t(kPrograms * kScores));
+  EXPECT_NE(page.find("P0_0 "), std::string::npos);
+  EXPECT_NE(page.find("P2_29"), std::string::npos);
+  for (const auto& e : fs::directory_iterator(dir_ / "html"))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(LocalTopListTest, ACountThatCannotHoldAnEntryNeverEmptiesTheList) {
+  Add("A", "900");
+  Add("B", "800");
+  for (const char* count : {"0", "-5"}) {
+    SCOPED_TRACE(count);
+    WriteSetup({{"MaxCount", count}});
+    Add(std::string("Low") + count, "10");
+    EXPECT_EQ(Order().front(), "A:900");
+    EXPECT_EQ(Order().back(), std::string("Low") + count + ":10") << "taken as the default of 100";
+  }
+  EXPECT_EQ(Order().size(), 4u);
+  // A count lowered below what is stored drops nothing better than the new entry.
+  WriteSetup({{"MaxCount", "2"}});
+  Add("Middle", "850");
+  EXPECT_EQ(Order(), (std::vector<std::string>{"A:900", "Middle:850"}));
+  Add("Worse", "1");
+  EXPECT_EQ(Order(), (std::vector<std::string>{"A:900", "Middle:850"}));
+  EXPECT_EQ(LastScore(), 850);
 }
 
 } // namespace

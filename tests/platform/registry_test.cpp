@@ -273,4 +273,130 @@ TEST_F(RegistryTest, StorePathComesFromTheEnvironment) {
     ::unsetenv("XDG_CONFIG_HOME");
 }
 
+// A store with one good key that must survive whatever else the file holds.
+std::string StoreAround(const std::string& hostile) {
+  return "WINE REGISTRY Version 2\n\n[Software\\\\Dovetrel\\\\Top] 0\n\"List\"=\"Ann|900|\"\n\"Count\"=dword:00000001\n\n" +
+         hostile + "\n[Software\\\\Other] 0\n\"Kept\"=\"yes\"\n";
+}
+
+std::string DeepKey(int levels) {
+  std::string key = "[Deep";
+  for (int i = 0; i < levels; ++i) key += "\\\\k";
+  return key + "] 0\n\"V\"=\"x\"\n";
+}
+
+TEST_F(RegistryTest, DamagedLinesAreSetAsideAndEverythingElseKept) {
+  struct Case {
+    const char* what;
+    std::string hostile;
+    bool deepKeyKept;  // the hostile part itself holds a key that is allowed
+  };
+  const Case cases[] = {
+      {"bad value type under an unrelated key", "[Unrelated] 0\n\"x\"=bogus:1\n\"y\"=\"fine\"\n", false},
+      {"unterminated text", "[Unrelated] 0\n\"x\"=\"no end\n", false},
+      {"NUL byte in a value", std::string("[Unrelated] 0\n\"x\"=\"a") + '\0' + "b\"\n", false},
+      {"broken hex continuation", "[Unrelated] 0\n\"x\"=hex:01,02,\\\n  zz\n", false},
+      {"a key 1,000 levels deep", DeepKey(1000), false},
+      {"a key 20,000 levels deep", DeepKey(20000), false},
+      {"a key 500 levels deep is allowed", DeepKey(500), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+    const std::string original = StoreAround(c.hostile);
+    WriteFile(original);
+    std::vector<std::string> reports;
+    Registry::SetDamageReporter([&](const std::string& m) { reports.push_back(m); });
+    Registry r(path_);
+    ASSERT_TRUE(r.OpenKey("\\Software\\Dovetrel\\Top", false));
+    EXPECT_EQ(r.ReadString("List"), "Ann|900|");
+    EXPECT_EQ(r.ReadInteger("Count"), 1);
+    ASSERT_TRUE(r.OpenKey("\\Software\\Other", false));
+    EXPECT_EQ(r.ReadString("Kept"), "yes");
+    if (c.deepKeyKept) {
+      EXPECT_TRUE(reports.empty());
+      continue;
+    }
+    ASSERT_EQ(reports.size(), 1u) << "said once";
+    std::string aside;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().find("user.reg.damaged-") == 0) aside = e.path().string();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_NE(reports[0].find(aside), std::string::npos) << reports[0];
+    std::ifstream in(aside, std::ios::binary);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), original) << "the file as it was is kept";
+    // The store itself now reads cleanly: other readers, later, are not told again.
+    Registry again(path_);
+    EXPECT_TRUE(again.KeyExists("\\Software\\Other"));
+    EXPECT_FALSE(again.KeyExists("\\Deep"));
+    EXPECT_EQ(FileText().find('\0'), std::string::npos);
+    EXPECT_EQ(reports.size(), 1u);
+  }
+}
+
+TEST_F(RegistryTest, DeepKeysAreReadWithTheirParents) {
+  std::string text = "WINE REGISTRY Version 2\n" + DeepKey(300);
+  const auto tree = platform::ParseRegText(text);
+  std::string path = "Deep";
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_NE(tree.Find(path), nullptr) << i;
+    path += "\\k";
+  }
+  ASSERT_NE(tree.Find(path), nullptr);
+  EXPECT_EQ(tree.Find(path)->values.size(), 1u);
+  EXPECT_EQ(tree.Keys().size(), 301u);
+  EXPECT_THROW(platform::ParseRegText("WINE REGISTRY Version 2\n" + DeepKey(600)), platform::ERegistryException);
+}
+
+TEST_F(RegistryTest, LeftoverTemporaryFilesGoAtTheNextSave) {
+  {
+    Registry r(path_);
+    ASSERT_TRUE(r.OpenKey("\\K", true));
+  }
+  // What programs killed while saving left behind.
+  std::ofstream(path_ + ".tmp.999999") << "half a store";
+  std::ofstream(path_ + ".tmp.1") << "";
+  std::ofstream((dir_ / "unrelated.tmp.5").string()) << "not ours";
+  Registry r(path_);
+  ASSERT_TRUE(r.OpenKey("\\K", false));
+  r.WriteString("V", "1");
+  EXPECT_FALSE(fs::exists(path_ + ".tmp.999999"));
+  EXPECT_FALSE(fs::exists(path_ + ".tmp.1"));
+  EXPECT_TRUE(fs::exists(dir_ / "unrelated.tmp.5"));
+  EXPECT_EQ(Registry(path_).OpenKey("\\K", false), true);
+}
+
+TEST_F(RegistryTest, BatchIsOneLockedReadModifyWrite) {
+  // Three processes each add one to a counter 30 times: a batch reads the counter under the
+  // lock it saves under, so no increment is lost.
+  {
+    Registry r(path_);
+    ASSERT_TRUE(r.OpenKey("\\Counter", true));
+    r.WriteInteger("N", 0);
+  }
+  constexpr int kProcesses = 3, kAdds = 30;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Registry r(path_);
+      r.OpenKey("\\Counter", false);
+      for (int i = 0; i < kAdds; ++i) r.Batch([&] { r.WriteInteger("N", r.ReadInteger("N") + 1); });
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Registry r(path_);
+  ASSERT_TRUE(r.OpenKey("\\Counter", false));
+  EXPECT_EQ(r.ReadInteger("N"), kProcesses * kAdds);
+}
+
 } // namespace

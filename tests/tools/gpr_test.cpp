@@ -274,3 +274,79 @@ TEST(Gpr, PackRefusesPathsOutsideTheSourceFolder) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("leaves the source folder"), std::string::npos) << r.err;
 }
+
+namespace {
+
+// A hand-laid archive: section "S" whose one entry points `offset` bytes into the file.
+fs::path ArchivePointingAt(const std::string& entry, int32_t offset) {
+  ByteWriter w;
+  w.I32(16);
+  w.Bytes(std::vector<uint8_t>{3, 'G', 'P', 'R'});
+  w.I32(0);
+  w.I32(0);
+  const int32_t sectionAt = 16 + 4 + 4 + 1 + 8;  // after the top-level directory
+  w.I32(1);
+  w.LongString("S");
+  w.I32(sectionAt);
+  w.I32(0);
+  w.I32(1);
+  w.LongString(entry);
+  w.I32(offset);
+  w.I32(0);
+  w.Bytes(std::vector<uint8_t>(64, 0));  // some data after the directories
+  fs::path path = kTmp / "pointing.bif";
+  WriteWholeFile(path.string(), w.Take());
+  return path;
+}
+
+}  // namespace
+
+TEST(Gpr, HostileFilesGiveAClearLineAtOnce) {
+  const fs::path folder = kTmp / "adir";
+  fs::create_directories(folder);
+  const fs::path pipe = kTmp / "apipe";
+  fs::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path far = ArchivePointingAt("E", 1700000000);
+  const fs::path hostileName = ArchivePointingAt(std::string("E\x1b[2J\xff", 6), 1700000000);
+  fs::copy_file(hostileName, kTmp / "named.bif", fs::copy_options::overwrite_existing);
+  ArchivePointingAt("E", 1700000000);
+  struct Case {
+    std::string args;
+    std::vector<std::string> says;  // every piece must be in the one line
+  };
+  const Case cases[] = {
+      {"ls " + Q(folder), {"gpr ls: ", "adir", "folder"}},
+      {"string " + Q(folder) + " S E", {"adir", "folder"}},
+      {"ls " + Q(pipe), {"apipe", "not a regular file"}},
+      {"ls " + Q(far), {"pointing.bif", "section \"S\"", "entry \"E\"", "offset 1700000000", "outside the file"}},
+      {"unpack " + Q(far) + " " + Q(kTmp / "far_out"), {"entry \"E\"", "offset 1700000000", "outside the file"}},
+      {"string " + Q(far) + " S E", {"entry \"E\"", "offset 1700000000", "outside the file"}},
+      {"ls " + Q(kTmp / "named.bif"), {"entry \"E\\x1B[2J\\xFF\""}},
+      {"script " + Q(far), {"gpr script: ", "pointing.bif", "name the entry"}},
+  };
+  for (const Case& c : cases) {
+    TRun r = Gpr(c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    ASSERT_FALSE(r.err.empty()) << c.args;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << ": " << r.err;
+    for (const std::string& piece : c.says) EXPECT_NE(r.err.find(piece), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_EQ(r.err.find("Success"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("gpr ", 1), std::string::npos) << "the command is named once: " << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "no raw control bytes";
+  }
+  EXPECT_FALSE(fs::exists(kTmp / "far_out" / "manifest")) << "nothing unpacked from a broken archive";
+  fs::remove(pipe);
+}
+
+TEST(Gpr, AHugeArchiveIsListedWithoutReadingIt) {
+  // A gigabyte, almost all of it a hole after the fixture's bytes.
+  const fs::path huge = kTmp / "huge.bif";
+  fs::copy_file(FixtureArchive(), huge, fs::copy_options::overwrite_existing);
+  fs::resize_file(huge, uintmax_t{1} << 30);
+  TRun r = Gpr("ls " + Q(huge));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"Hello_409\""), std::string::npos);
+  EXPECT_EQ(Gpr("int " + Q(huge) + " Default SizeLevel").out, "-42\n");
+  fs::remove(huge);
+}

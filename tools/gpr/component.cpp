@@ -53,10 +53,11 @@ int CmdComponent(const TArgs& args) {
                     "TGPWeaponStructure");
   auto archive = OpenArchive(args[0]);
   LocateEntry(*archive, args[1], args[2]);
+  const std::string place = Place(args[0], args[1], args[2], archive->Position());
   Json list = Json::MakeArray();
   for (int32_t i = 0; i < count; ++i) {
     auto item = CreateDescription(className);
-    ReadComponent(*archive, *item);
+    WithPlace(place + ", component " + std::to_string(i + 1), [&] { ReadComponent(*archive, *item); });
     Json json = Json::MakeObject();
     for (const auto& p : item->PublishedProperties().Properties()) {
       Json value = PropertyJson(p, p.Get(*item));

@@ -1,4 +1,5 @@
 // The inspecting commands: an archive's directory, single entries, and every data format as JSON.
+#include <functional>
 #include <iostream>
 
 #include "anim/formats/picture_set.h"
@@ -10,6 +11,7 @@
 #include "levels/layout_stream.h"
 #include "levels/level_stream.h"
 #include "script/formats/compiled_script.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -23,19 +25,32 @@ void Print(const Json& json) { std::cout << json.Dump() << '\n'; }
 struct TSource {
   std::unique_ptr<TGPResource> archive;
   std::unique_ptr<TMemoryStream> plain;
+  std::string place;  // where the data comes from, for messages
   TStream& Stream() { return archive ? static_cast<TStream&>(*archive) : *plain; }
+  // Runs a reader on the source; its failures name the file, section, entry and offset, and
+  // how far into the data the reader came.
+  void Read(const std::function<void()>& read) {
+    const int64_t start = Stream().Position();
+    try {
+      read();
+    } catch (const EGprError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw EGprError(place + ": " + e.what() + " (at byte " + std::to_string(Stream().Position() - start) +
+                      " of the data)");
+    }
+  }
 };
 
 TSource OpenSource(const std::string& path, const std::string& section, const std::string& entry) {
   TSource source;
-  auto bytes = LoadFileBytes(path);
-  if (HasArchiveSignature(bytes)) {
-    source.archive = ArchiveOver(std::move(bytes), path);
-    if (source.archive->Status != 0)
-      throw EGprError(path + ": not a usable archive (Status " + std::to_string(source.archive->Status) + ")");
+  if (IsArchiveFile(path)) {
+    source.archive = OpenArchive(path);
     LocateEntry(*source.archive, section, entry);
+    source.place = Place(path, section, entry, source.archive->Position());
   } else {
-    source.plain = std::make_unique<TMemoryStream>(std::move(bytes));
+    source.plain = std::make_unique<TMemoryStream>(LoadFileBytes(path));
+    source.place = Place(path);
   }
   return source;
 }
@@ -113,25 +128,34 @@ Json ElementJson(const TLayoutElement& element) {
 
 int CmdLs(const TArgs& args) {
   Need(args, 1, 1, "ls ARCHIVE");
-  auto bytes = LoadFileBytes(args[0]);
-  auto archive = ArchiveOver(bytes, args[0]);
+  auto archive = OpenArchiveFile(args[0]);
   Json sections = Json::MakeObject();
+  std::vector<std::string> outside;
   if (archive->Status == 0) {
-    for (const auto& section : ListArchive(*archive, bytes)) {
+    for (const auto& section : ListArchive(*archive)) {
       Json entries = Json::MakeObject();
-      for (const auto& e : section.Entries) entries.Set(e.Name, e.Offset);
+      if (!section.InsideFile) outside.push_back(Place(args[0], section.Name, "", section.Offset));
+      for (const auto& e : section.Entries) {
+        entries.Set(e.Name, e.Offset);
+        if (!e.InsideFile) outside.push_back(Place(args[0], section.Name, e.Name, e.Offset));
+      }
       sections.Set(section.Name, entries);
     }
   }
   Print(Json::Object{{"Status", archive->Status}, {"sections", sections}});
-  return archive->Status == 0 ? 0 : 1;
+  // The archive opens, but what points outside the file cannot be read: said, and exit 1.
+  for (const std::string& place : outside)
+    std::cerr << "gpr ls: " << EscapedText(place) << ": the offset lies outside the file (" << archive->Size()
+              << " bytes)\n";
+  return archive->Status == 0 && outside.empty() ? 0 : 1;
 }
 
 int CmdString(const TArgs& args) {
   Need(args, 3, 3, "string ARCHIVE SECTION ENTRY");
   auto archive = OpenArchive(args[0]);
   LocateEntry(*archive, args[1], args[2]);
-  std::string text = ReadLongString(*archive);
+  std::string text;
+  WithPlace(Place(args[0], args[1], args[2], archive->Position()), [&] { text = ReadLongString(*archive); });
   std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
   return 0;
 }
@@ -140,7 +164,9 @@ int CmdInt(const TArgs& args) {
   Need(args, 3, 3, "int ARCHIVE SECTION ENTRY");
   auto archive = OpenArchive(args[0]);
   LocateEntry(*archive, args[1], args[2]);
-  Print(Json(archive->ReadInteger(args[1], args[2])));
+  int32_t value = 0;
+  WithPlace(Place(args[0], args[1], args[2], archive->Position()), [&] { value = archive->ReadI32(); });
+  Print(Json(value));
   return 0;
 }
 
@@ -148,8 +174,10 @@ int CmdLevel(const TArgs& args) {
   Need(args, 1, 1, "level FILE");
   TSource source = OpenSource(args[0], "Subjects", "Subject");
   TStreamHeader header = MakeStreamHeader();
-  TLevelStream levels(args[0], source.Stream(), header);
-  if (levels.Status != 0) throw EGprError(args[0] + ": level stream refused (wrong signature or version)");
+  std::unique_ptr<TLevelStream> stream;
+  source.Read([&] { stream = std::make_unique<TLevelStream>(args[0], source.Stream(), header); });
+  TLevelStream& levels = *stream;
+  if (levels.Status != 0) throw EGprError(source.place + ": level stream refused (wrong signature or version)");
   Json panels = Json::MakeArray();
   for (const auto& panel : levels.Game.Panels) panels.Push(PanelJson(panel));
   const auto& g = levels.Game;
@@ -158,7 +186,8 @@ int CmdLevel(const TArgs& args) {
                            {"FieldWidth", g.FieldWidth}, {"FieldHeight", g.FieldHeight},
                            {"Panels", panels}};
   Json list = Json::MakeArray();
-  for (int32_t i = 0; i < levels.LevelCount(); ++i) list.Push(LevelJson(*levels.LoadLevel(i)));
+  for (int32_t i = 0; i < levels.LevelCount(); ++i)
+    source.Read([&] { list.Push(LevelJson(*levels.LoadLevel(i))); });
   Print(Json::Object{{"Version", levels.Version}, {"Game", game}, {"LevelCount", levels.LevelCount()}, {"Levels", list}});
   return 0;
 }
@@ -166,7 +195,8 @@ int CmdLevel(const TArgs& args) {
 int CmdLayout(const TArgs& args) {
   Need(args, 1, 1, "layout FILE_OR_ARCHIVE");
   TSource source = OpenSource(args[0], "Forms", "GPInterface");
-  TLayoutFile layout = ReadLayoutStream(args[0], source.Stream());
+  TLayoutFile layout;
+  source.Read([&] { layout = ReadLayoutStream(args[0], source.Stream()); });
   Json fonts = Json::MakeArray();
   for (const auto& f : layout.Fonts) fonts.Push(f);
   Json elements = Json::MakeArray();
@@ -178,7 +208,8 @@ int CmdLayout(const TArgs& args) {
 int CmdPixset(const TArgs& args) {
   Need(args, 1, 1, "pixset FILE_OR_ARCHIVE");
   TSource source = OpenSource(args[0], "Strings", "PixSetGP");
-  TPictureSet set = ReadPictureSet(source.Stream());
+  TPictureSet set;
+  source.Read([&] { set = ReadPictureSet(source.Stream()); });
   Json lists = Json::MakeArray();
   for (const auto& names : set.Lists) {
     Json list = Json::MakeArray();
@@ -191,11 +222,11 @@ int CmdPixset(const TArgs& args) {
 
 int CmdScript(const TArgs& args) {
   Need(args, 1, 2, "script FILE_OR_ARCHIVE [ENTRY]");
-  auto bytes = LoadFileBytes(args[0]);
-  bool isArchive = HasArchiveSignature(bytes);
-  if (isArchive && args.size() < 2) throw EGprError("gpr script: name the entry of section \"Code_Unit\"");
+  bool isArchive = IsArchiveFile(args[0]);
+  if (isArchive && args.size() < 2) throw EGprError(Place(args[0]) + ": name the entry of section \"Code_Unit\"");
   TSource source = OpenSource(args[0], "Code_Unit", isArchive ? args[1] : "");
-  TCompiledScript script = ReadCompiledScript(source.Stream());
+  TCompiledScript script;
+  source.Read([&] { script = ReadCompiledScript(source.Stream()); });
   Json json = Json::MakeObject();
   for (const auto& [name, line] : script.Lines) {
     Json words = Json::MakeArray();
@@ -209,7 +240,8 @@ int CmdScript(const TArgs& args) {
 int CmdSettings(const TArgs& args) {
   Need(args, 1, 1, "settings ARCHIVE");
   auto archive = OpenArchive(args[0]);
-  TSettingsRecords records = ReadSettingsRecords(*archive);
+  TSettingsRecords records;
+  WithPlace(Place(args[0], "Cfg"), [&] { records = ReadSettingsRecords(*archive); });
   Json json = Json::MakeObject();
   if (records.GPCfg) {
     const TGPCfg& c = *records.GPCfg;

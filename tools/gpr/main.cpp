@@ -4,6 +4,7 @@
 #include <map>
 
 #include "commands.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -54,12 +55,8 @@ void PrintHelp() {
                "Errors: one line on standard error and exit status 1.\n";
 }
 
-// One line, whatever the message holds.
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
-  return text;
-}
+// One line, whatever the message holds: names and text from damaged data are escaped.
+std::string OneLine(const std::string& text) { return EscapedText(text); }
 
 }  // namespace
 
@@ -82,7 +79,12 @@ int main(int argc, char** argv) {
     return it->second.run(args);
   } catch (const std::exception& e) {
     std::cout.flush();
-    std::cerr << "gpr " << it->first << ": " << OneLine(e.what()) << '\n';
+    // A usage line names the command itself; everything else gets the command in front, once.
+    const std::string message = e.what();
+    if (message.rfind("usage: gpr ", 0) == 0)
+      std::cerr << OneLine(message) << '\n';
+    else
+      std::cerr << "gpr " << it->first << ": " << OneLine(message) << '\n';
     return 1;
   }
 }

@@ -140,12 +140,14 @@ const std::vector<std::string> kSettingsEntries = {"DataStream", "GPCfg", "KeyAs
 
 // The settings records of a "Cfg" section, when its first entries are exactly what the writer
 // lays out for them.
-bool DecodeSettings(const TArchiveSection& section, TSettingsValues& v) {
+bool DecodeSettings(TGPResource& archive, const TArchiveSection& section, TSettingsValues& v) {
   if (section.Entries.size() < kSettingsEntries.size()) return false;
   for (size_t i = 0; i < kSettingsEntries.size(); ++i)
     if (section.Entries[i].Name != kSettingsEntries[i]) return false;
+  std::vector<std::vector<uint8_t>> bytes;
+  for (size_t i = 0; i < kSettingsEntries.size(); ++i) bytes.push_back(EntryBytes(archive, section.Entries[i]));
   auto data = [&](size_t i, size_t size) -> const uint8_t* {
-    const auto& b = section.Entries[i].Bytes;
+    const auto& b = bytes[i];
     return b.size() == TRecordHeader::kSize + size ? b.data() + TRecordHeader::kSize : nullptr;
   };
   const uint8_t* cfg = data(1, TGPCfg::kSize);
@@ -161,7 +163,7 @@ bool DecodeSettings(const TArchiveSection& section, TSettingsValues& v) {
   AddSettingsSection(check, v);
   const auto& written = check.Sections().front().entries;
   for (size_t i = 0; i < written.size(); ++i)
-    if (!std::ranges::equal(written[i].bytes, section.Entries[i].Bytes)) return false;
+    if (written[i].bytes != bytes[i]) return false;
   return true;
 }
 
@@ -258,19 +260,22 @@ std::string SafeName(const std::string& name) {
 
 class TUnpacker {
  public:
-  explicit TUnpacker(fs::path dir) : dir_(std::move(dir)) {}
+  TUnpacker(TGPResource& archive, fs::path dir) : archive_(archive), dir_(std::move(dir)) {}
 
   void Section(const TArchiveSection& section) {
     manifest_ << "section " << Escape(section.Name, true) << '\n';
     size_t first = 0;
     TSettingsValues settings;
-    if (section.Name == "Cfg" && DecodeSettings(section, settings)) {
+    if (section.Name == "Cfg" && DecodeSettings(archive_, section, settings)) {
       std::string file = NewFile(section.Name, "settings", ".txt");
       Write(file, SettingsToText(settings));
       manifest_ << "  settings " << file << '\n';
       first = kSettingsEntries.size();
     }
-    for (size_t i = first; i < section.Entries.size(); ++i) Entry(section, section.Entries[i]);
+    for (size_t i = first; i < section.Entries.size(); ++i) {
+      const TArchiveEntry& entry = section.Entries[i];
+      WithPlace(Place(archive_.FileName, section.Name, entry.Name, entry.Offset), [&] { Entry(section, entry); });
+    }
     for (const auto& [file, text] : strings_) Write(file, text);
     strings_.clear();
   }
@@ -279,11 +284,12 @@ class TUnpacker {
 
  private:
   void Entry(const TArchiveSection& section, const TArchiveEntry& view) {
-    // One entry's bytes at a time: entries of a hostile archive may all share one range.
-    const std::vector<uint8_t> bytes(view.Bytes.begin(), view.Bytes.end());
+    // One entry's bytes at a time, read where they lie: entries of a hostile archive may all
+    // share one range, and no entry runs past the end of the file.
+    const std::vector<uint8_t> bytes = EntryBytes(archive_, view);
     const std::string entry = Escape(view.Name, true);
     const std::string& s = section.Name;
-    if (s == "Strings" && view.Name != "PixSetGP" && StringEntry(section, view)) return;
+    if (s == "Strings" && view.Name != "PixSetGP" && StringEntry(section, view, bytes)) return;
     if (s == "Default" && bytes.size() == 4) {
       manifest_ << "  int " << entry << ' ' << ByteReader(bytes).I32() << '\n';
       return;
@@ -326,12 +332,12 @@ class TUnpacker {
 
   // A text entry of the "Strings" section goes to its language's file when its key and text
   // fit a "Key = text" line.
-  bool StringEntry(const TArchiveSection& section, const TArchiveEntry& e) {
-    if (e.Bytes.size() < 4) return false;
-    ByteReader in(e.Bytes);
+  bool StringEntry(const TArchiveSection& section, const TArchiveEntry& e, const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 4) return false;
+    ByteReader in(bytes);
     int32_t length = in.I32();
-    if (length < 0 || static_cast<size_t>(length) != e.Bytes.size() - 4) return false;
-    std::string text(e.Bytes.begin() + 4, e.Bytes.end());
+    if (length < 0 || static_cast<size_t>(length) != bytes.size() - 4) return false;
+    std::string text(bytes.begin() + 4, bytes.end());
     std::string key = e.Name, language = "-";
     if (key.size() > 4 && key[key.size() - 4] == '_' && kLanguages.count(key.substr(key.size() - 3))) {
       language = key.substr(key.size() - 3);
@@ -358,12 +364,27 @@ class TUnpacker {
 
   void Write(const std::string& file, const std::string& text) { WriteText(dir_ / file, text); }
 
+  TGPResource& archive_;
   fs::path dir_;
   std::ostringstream manifest_;
   std::set<std::string> used_;
   std::map<std::string, std::string> languageFiles_;
   std::map<std::string, std::string> strings_;
 };
+
+// True when the file holds exactly `bytes`, compared a piece at a time.
+bool FileHolds(const std::string& path, const std::vector<uint8_t>& bytes) {
+  TFileStream file(path, fmOpenReadShared);
+  if (file.Size() != static_cast<int64_t>(bytes.size())) return false;
+  std::vector<uint8_t> piece(1 << 16);
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t n = file.Read(piece.data(), std::min(piece.size(), bytes.size() - at));
+    if (n == 0 || !std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n), bytes.begin() + static_cast<std::ptrdiff_t>(at)))
+      return false;
+    at += n;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -375,15 +396,23 @@ int CmdPack(const TArgs& args) {
 
 int CmdUnpack(const TArgs& args) {
   if (args.size() != 2) throw EGprError("usage: gpr unpack ARCHIVE OUT_DIR");
-  auto bytes = LoadFileBytes(args[0]);
-  auto archive = ArchiveOver(bytes, args[0]);
-  if (archive->Status != 0)
-    throw EGprError(args[0] + ": not a usable archive (Status " + std::to_string(archive->Status) + ")");
-  TUnpacker unpacker(args[1]);
-  for (const auto& section : ListArchive(*archive, bytes)) unpacker.Section(section);
+  auto archive = OpenArchive(args[0]);
+  // What points outside the file cannot be unpacked: refused before anything is written.
+  const std::vector<TArchiveSection> sections = ListArchive(*archive);
+  for (const auto& section : sections) {
+    if (!section.InsideFile)
+      throw EGprError(Place(args[0], section.Name, "", section.Offset) + ": the offset lies outside the file (" +
+                      std::to_string(archive->Size()) + " bytes)");
+    for (const auto& e : section.Entries)
+      if (!e.InsideFile)
+        throw EGprError(Place(args[0], section.Name, e.Name, e.Offset) + ": the offset lies outside the file (" +
+                        std::to_string(archive->Size()) + " bytes)");
+  }
+  TUnpacker unpacker(*archive, args[1]);
+  for (const auto& section : sections) unpacker.Section(section);
   unpacker.Finish();
-  if (PackFolder(args[1]) != bytes)
-    std::cerr << "gpr unpack: note: " << args[0]
+  if (!FileHolds(args[0], PackFolder(args[1])))
+    std::cerr << "gpr unpack: note: " << EscapedText(args[0])
               << " is not laid out the way gpr packs, so packing the sources gives other bytes\n";
   return 0;
 }

@@ -30,6 +30,49 @@ std::string Escape(std::string_view text, bool spaces) {
   return out;
 }
 
+std::string EscapedText(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  auto hex = [&](uint8_t b) {
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  };
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80) {
+      if (b == '\\')
+        out += "\\\\";
+      else if (b < 0x20 || b == 0x7F)
+        hex(b);
+      else
+        out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    // A whole UTF-8 sequence (no overlong forms, no surrogates) is kept as it is.
+    const size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    bool whole = n > 0 && i + n <= text.size();
+    for (size_t k = 1; whole && k < n; ++k) whole = (static_cast<uint8_t>(text[i + k]) & 0xC0) == 0x80;
+    if (whole && n == 3) {
+      const auto second = static_cast<uint8_t>(text[i + 1]);
+      whole = !(b == 0xE0 && second < 0xA0) && !(b == 0xED && second >= 0xA0);
+    }
+    if (whole && n == 4) {
+      const auto second = static_cast<uint8_t>(text[i + 1]);
+      whole = !(b == 0xF0 && second < 0x90) && !(b == 0xF4 && second >= 0x90);
+    }
+    if (!whole) {
+      hex(b);
+      ++i;
+      continue;
+    }
+    out.append(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 std::string Unescape(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -10,6 +10,9 @@
 // value fits on one line or in one token (an empty token is "\0"); bytes above 0x7F pass
 // unchanged.
 std::string Escape(std::string_view text, bool spaces = false);
+// Text from damaged data made safe to print on one line: control bytes and bytes that are not
+// UTF-8 become \xHH, backslashes are doubled; readable text, other languages' included, stays.
+std::string EscapedText(std::string_view text);
 // The inverse of Escape; a malformed escape raises EGprError.
 std::string Unescape(std::string_view text);
 

@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kFontSize = 15;
 constexpr int kMargin = 20;
-constexpr int kGap = 12;           // between the heading and the text
-constexpr int kWrapWidth = 460;    // text wider than this is wrapped at spaces
+constexpr int kGap = 12;         // between the heading and the text
+constexpr int kWrapWidth = 460;  // text wider than this is wrapped at spaces
 constexpr int kMinWidth = 320;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 30;
@@ -34,9 +34,9 @@ using Window = std::unique_ptr<SDL_Window, WindowDestroyer>;
 
 // The fonts the game ships beside itself first, then the places distributions keep DejaVu in.
 Font OpenFont(const char* file) {
-  const std::string folders[] = {JoinPath(ProgramFolder(), "Resource/Fonts"), "/usr/share/fonts/truetype/dejavu",
-                                 "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu-sans-fonts",
-                                 "/usr/share/fonts/dejavu"};
+  const std::string folders[] = {JoinPath(ProgramFolder(), "Resource/Fonts"),
+                                 "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF",
+                                 "/usr/share/fonts/dejavu-sans-fonts", "/usr/share/fonts/dejavu"};
   for (const std::string& folder : folders) {
     if (folder.empty()) continue;
     if (TTF_Font* f = TTF_OpenFont(FindFileIgnoringCase(folder, file).c_str(), kFontSize)) return Font(f);
@@ -77,8 +77,8 @@ class MessageWindow {
 
   bool Open(const std::string& caption) {
     // Above the game window, which may already cover the screen.
-    window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
-                                   SDL_WINDOW_ALWAYS_ON_TOP));
+    window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
+                                   height_, SDL_WINDOW_ALWAYS_ON_TOP));
     if (!window_ || !Draw()) return false;
     SDL_RaiseWindow(window_.get());
     return true;
@@ -102,22 +102,28 @@ class MessageWindow {
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
             case SDLK_ESCAPE:
-            case SDLK_SPACE: done = true; break;
-            default: break;
+            case SDLK_SPACE:
+              done = true;
+              break;
+            default:
+              break;
           }
           break;
         case SDL_MOUSEBUTTONUP: {
           const SDL_Point p{e.button.x, e.button.y};
-          done = e.button.windowID == id && e.button.button == SDL_BUTTON_LEFT && SDL_PointInRect(&p, &button_);
+          done =
+              e.button.windowID == id && e.button.button == SDL_BUTTON_LEFT && SDL_PointInRect(&p, &button_);
           break;
         }
         case SDL_WINDOWEVENT:
           if (e.window.windowID != id) break;
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
           // SDL may hand out a new window surface after the window manager touched the window.
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Draw();
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            Draw();
           break;
-        default: break;  // the game's window waits: the message is modal
+        default:
+          break;  // the game's window waits: the message is modal
       }
     }
     if (quit) {

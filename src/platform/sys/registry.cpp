@@ -13,7 +13,10 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -237,29 +240,59 @@ void ReportDamage(const std::string& message) {
 }
 
 // An advisory lock on a file beside the store (the store itself is replaced by rename, so it
-// cannot carry the lock).
-class StoreLock {
-public:
-  explicit StoreLock(const std::string& storePath) {
-    std::error_code ec;
-    const auto dir = std::filesystem::path(storePath).parent_path();
-    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    fd_ = ::open((storePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) throw ERegistryException("cannot create the lock of " + storePath + ": " + std::strerror(errno));
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        const int err = errno;
-        ::close(fd_);
-        throw ERegistryException("cannot lock " + storePath + ": " + std::strerror(err));
-      }
+// cannot carry the lock). flock belongs to an open file, so a second lock taken by the same
+// process on a new descriptor would wait for itself: within the process the lock is counted
+// instead, and a process-wide mutex keeps other threads out while it is held.
+std::recursive_mutex gLockMutex;
+struct HeldLock {
+  int fd = -1;
+  int depth = 0;
+};
+std::map<std::string, HeldLock> gHeldLocks;  // guarded by gLockMutex
+
+int OpenAndLock(const std::string& storePath) {
+  std::error_code ec;
+  const auto dir = std::filesystem::path(storePath).parent_path();
+  if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+  const int fd = ::open((storePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw ERegistryException("cannot create the lock of " + storePath + ": " + std::strerror(errno));
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      const int err = errno;
+      ::close(fd);
+      throw ERegistryException("cannot lock " + storePath + ": " + std::strerror(err));
     }
   }
-  ~StoreLock() { ::close(fd_); }
+  return fd;
+}
+
+class StoreLock {
+public:
+  explicit StoreLock(const std::string& storePath) : guard_(gLockMutex), path_(storePath) {
+    HeldLock& held = gHeldLocks[path_];
+    if (held.depth == 0) {
+      try {
+        held.fd = OpenAndLock(path_);
+      } catch (...) {
+        gHeldLocks.erase(path_);
+        throw;
+      }
+    }
+    ++held.depth;
+  }
+  ~StoreLock() {
+    const auto it = gHeldLocks.find(path_);
+    if (--it->second.depth == 0) {
+      ::close(it->second.fd);
+      gHeldLocks.erase(it);
+    }
+  }
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
 
 private:
-  int fd_ = -1;
+  std::unique_lock<std::recursive_mutex> guard_;
+  std::string path_;
 };
 
 struct LoadedFile {
@@ -339,11 +372,14 @@ const RegKey* RegTree::Find(std::string_view path) const { return const_cast<Reg
 
 RegKey& RegTree::Create(std::string_view path) {
   const std::string p = NormalizePath(path);
-  for (size_t sep = p.find('\\'); sep != std::string::npos; sep = p.find('\\', sep + 1))
-    if (!Find(std::string_view(p).substr(0, sep))) Create(std::string_view(p).substr(0, sep));
-  auto it = LowerBound(p);
-  if (it != keys_.end() && SameName(it->path, p)) return *it;
-  return *keys_.insert(it, RegKey{p, {}});
+  // Each level once, from the root down: the parents first, then the key itself.
+  for (size_t sep = 0;; ++sep) {
+    sep = p.find('\\', sep);
+    const std::string_view level = std::string_view(p).substr(0, sep);
+    auto it = LowerBound(level);
+    if (it == keys_.end() || !SameName(it->path, level)) it = keys_.insert(it, RegKey{std::string(level), {}});
+    if (sep == std::string::npos) return *it;
+  }
 }
 
 bool RegTree::Erase(std::string_view path) {
@@ -373,13 +409,86 @@ std::vector<std::string> RegTree::ChildNames(std::string_view path) const {
 
 // --- text form -------------------------------------------------------------------------------
 
-RegTree ParseRegText(std::string_view text) {
+namespace {
+
+// Keys are limited to this many levels, as the registry itself limits them: a deeper key is
+// damage, and the limit keeps reading linear in the size of the store.
+constexpr size_t kMaxKeyDepth = 512;
+
+std::string LowerName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = Lower(c);
+  return out;
+}
+
+// Collects keys and values in the order of the file, and makes the sorted tree once at the end.
+class TreeBuilder {
+public:
+  size_t Key(std::string path) {
+    const auto [it, added] = index_.try_emplace(LowerName(path), keys_.size());
+    if (added) {
+      keys_.push_back(RegKey{std::move(path), {}});
+      values_.emplace_back();
+    }
+    return it->second;
+  }
+  // The value of that name in key `k`, new or replaced (the later line wins).
+  RegValue& Value(size_t k, RegValue v) {
+    std::vector<RegValue>& values = keys_[k].values;
+    const auto [it, added] = values_[k].try_emplace(LowerName(v.name), values.size());
+    if (added) return values.emplace_back(std::move(v));
+    return values[it->second] = std::move(v);
+  }
+  RegValue* FindValue(size_t k, std::string_view name) {
+    const auto it = values_[k].find(LowerName(name));
+    return it == values_[k].end() ? nullptr : &keys_[k].values[it->second];
+  }
+  void EraseValue(size_t k, std::string_view name) {
+    const auto it = values_[k].find(LowerName(name));
+    if (it == values_[k].end()) return;
+    std::vector<RegValue>& values = keys_[k].values;
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(it->second));
+    values_[k].erase(it);
+    for (auto& [name, at] : values_[k])
+      if (at > it->second) --at;
+  }
+  // Every parent of every key exists; sorted by path ignoring case.
+  std::vector<RegKey> Finish() {
+    for (size_t i = 0; i < keys_.size(); ++i) {  // parents added here are visited in turn
+      const size_t sep = keys_[i].path.rfind('\\');
+      if (sep != std::string::npos) Key(keys_[i].path.substr(0, sep));
+    }
+    std::sort(keys_.begin(), keys_.end(), [](const RegKey& a, const RegKey& b) { return LessIgnoringCase(a.path, b.path); });
+    return std::move(keys_);
+  }
+
+private:
+  std::vector<RegKey> keys_;
+  std::vector<std::unordered_map<std::string, size_t>> values_;
+  std::unordered_map<std::string, size_t> index_;
+};
+
+} // namespace
+
+RegTree RegTree::FromSorted(std::vector<RegKey> keys) {
   RegTree tree;
-  RegKey* key = nullptr;
+  tree.keys_ = std::move(keys);
+  return tree;
+}
+
+RegTree ParseRegText(std::string_view text, std::vector<std::string>* damaged) {
+  TreeBuilder tree;
+  std::optional<size_t> key;
+  bool keyDamaged = false;   // the values of a damaged key line go aside with it
   size_t pos = 0;
   int number = 0;
   bool sawHeader = false;
-  std::vector<uint8_t>* continuation = nullptr;
+  std::optional<size_t> continuedKey; // a hex value going on over lines: its key and name
+  std::string continuedName;
+  auto fail = [&](int line, const std::string& what) {
+    if (!damaged) throw ERegistryException("line " + std::to_string(line) + ": " + what);
+    damaged->push_back("line " + std::to_string(line) + ": " + what);
+  };
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
@@ -387,65 +496,88 @@ RegTree ParseRegText(std::string_view text) {
     pos = end + 1;
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (continuation) {
+    try {
+      // A NUL byte has no place in the text form (a value's NUL is written "\0").
+      if (line.find('\0') != std::string_view::npos) throw ERegistryException("line " + std::to_string(number) + ": NUL byte");
+      if (continuedKey) {
+        RegValue* v = tree.FindValue(*continuedKey, continuedName);
+        LineParser p(line, number);
+        if (!v || !p.HexBytes(v->bytes)) continuedKey.reset();
+        continue;
+      }
+      const size_t first = line.find_first_not_of(" \t");
+      if (first == std::string_view::npos) continue;
+      line.remove_prefix(first);
+      if (!sawHeader) {
+        if (line != kHeader) throw ERegistryException("line " + std::to_string(number) + ": not a registry file");
+        sawHeader = true;
+        continue;
+      }
+      if (line[0] == ';' || line[0] == '#') continue; // comments and Wine's own key attributes
       LineParser p(line, number);
-      continuation = p.HexBytes(*continuation) ? continuation : nullptr;
-      continue;
+      if (line[0] == '[') {
+        key.reset();
+        keyDamaged = true;
+        p.Skip(1);
+        std::string path = NormalizePath(p.Escaped(']'));
+        if (static_cast<size_t>(std::count(path.begin(), path.end(), '\\')) >= kMaxKeyDepth)
+          p.Fail("key more than " + std::to_string(kMaxKeyDepth) + " levels deep");
+        key = tree.Key(std::move(path));
+        keyDamaged = false;
+        continue;
+      }
+      if (!key) p.Fail(keyDamaged ? "value of a damaged key" : "value outside a key");
+      RegValue v;
+      if (!p.Eat("@")) {
+        p.Expect("\"");
+        v.name = p.Escaped('"');
+      }
+      p.Expect("=");
+      bool more = false; // a hex value whose line ends in "\" goes on on the next line
+      if (p.Eat("\"")) {
+        v.type = uint32_t(RegDataType::String);
+        v.text = p.Escaped('"');
+      } else if (p.Eat("str(")) {
+        v.type = p.DecimalNumber();
+        p.Expect("):\"");
+        v.text = p.Escaped('"');
+      } else if (p.Eat("dword:")) {
+        v.type = uint32_t(RegDataType::Integer);
+        const uint32_t d = p.HexNumber(8);
+        v.bytes = {uint8_t(d), uint8_t(d >> 8), uint8_t(d >> 16), uint8_t(d >> 24)};
+      } else if (p.Eat("hex:")) {
+        v.type = uint32_t(RegDataType::Binary);
+        more = p.HexBytes(v.bytes);
+      } else if (p.Eat("hex(")) {
+        v.type = p.HexNumber(8);
+        p.Expect("):");
+        more = p.HexBytes(v.bytes);
+      } else {
+        p.Fail("unknown value type");
+      }
+      if (!more && !p.AtEnd()) p.Fail("unexpected text after the value");
+      const std::string name = v.name;
+      tree.Value(*key, std::move(v));
+      if (more) {
+        continuedKey = key;
+        continuedName = name;
+      }
+    } catch (const ERegistryException& e) {
+      if (!damaged) throw;
+      if (!sawHeader) throw; // not a store at all: nothing in it can be trusted
+      // A broken continuation takes its whole value with it.
+      if (continuedKey) tree.EraseValue(*continuedKey, continuedName);
+      continuedKey.reset();
+      damaged->push_back(e.what());
     }
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos) continue;
-    line.remove_prefix(first);
-    if (!sawHeader) {
-      if (line != kHeader) throw ERegistryException("line " + std::to_string(number) + ": not a registry file");
-      sawHeader = true;
-      continue;
-    }
-    if (line[0] == ';' || line[0] == '#') continue; // comments and Wine's own key attributes
-    LineParser p(line, number);
-    if (line[0] == '[') {
-      p.Skip(1);
-      const std::string path = p.Escaped(']');
-      key = &tree.Create(path);
-      continue;
-    }
-    if (!key) p.Fail("value outside a key");
-    RegValue v;
-    if (!p.Eat("@")) {
-      p.Expect("\"");
-      v.name = p.Escaped('"');
-    }
-    p.Expect("=");
-    bool more = false; // a hex value whose line ends in "\" goes on on the next line
-    if (p.Eat("\"")) {
-      v.type = uint32_t(RegDataType::String);
-      v.text = p.Escaped('"');
-    } else if (p.Eat("str(")) {
-      v.type = p.DecimalNumber();
-      p.Expect("):\"");
-      v.text = p.Escaped('"');
-    } else if (p.Eat("dword:")) {
-      v.type = uint32_t(RegDataType::Integer);
-      const uint32_t d = p.HexNumber(8);
-      v.bytes = {uint8_t(d), uint8_t(d >> 8), uint8_t(d >> 16), uint8_t(d >> 24)};
-    } else if (p.Eat("hex:")) {
-      v.type = uint32_t(RegDataType::Binary);
-      more = p.HexBytes(v.bytes);
-    } else if (p.Eat("hex(")) {
-      v.type = p.HexNumber(8);
-      p.Expect("):");
-      more = p.HexBytes(v.bytes);
-    } else {
-      p.Fail("unknown value type");
-    }
-    if (!more && !p.AtEnd()) p.Fail("unexpected text after the value");
-    auto it = std::find_if(key->values.begin(), key->values.end(), [&](const RegValue& x) { return SameName(x.name, v.name); });
-    RegValue& stored = (it != key->values.end()) ? (*it = std::move(v)) : key->values.emplace_back(std::move(v));
-    if (more) continuation = &stored.bytes;
   }
-  if (continuation) throw ERegistryException("line " + std::to_string(number) + ": unterminated hex value");
+  if (continuedKey) {
+    tree.EraseValue(*continuedKey, continuedName);
+    fail(number, "unterminated hex value");
+  }
   if (!sawHeader && !text.empty() && text.find_first_not_of(" \t\r\n") != std::string_view::npos)
     throw ERegistryException("not a registry file");
-  return tree;
+  return RegTree::FromSorted(tree.Finish());
 }
 
 std::string FormatRegText(const RegTree& tree) {
@@ -522,84 +654,26 @@ std::string Registry::Resolve(std::string_view path) const {
 
 namespace {
 
-// Reads and parses the store. A store that cannot be parsed is renamed aside under the lock (after
-// checking it is still the same damaged file) and reported; the caller then starts from nothing.
-RegTree LoadStore(const std::string& path, LoadedFile& file, bool haveLock) {
-  file = ReadWholeFile(path);
-  if (!file.exists) return {};
-  try {
-    return ParseRegText(file.text);
-  } catch (const ERegistryException& e) {
-    if (!haveLock) {
-      StoreLock lock(path);
-      return LoadStore(path, file, true);
-    }
-    const std::string aside = SetAsideName(path);
-    if (::rename(path.c_str(), aside.c_str()) != 0)
-      throw ERegistryException("the registry store " + path + " is damaged (" + e.what() +
-                               ") and cannot be set aside: " + std::strerror(errno));
-    ReportDamage("the registry store " + path + " is damaged (" + e.what() + "); it was set aside as " + aside);
-    file = LoadedFile{};
-    return {};
+namespace fs = std::filesystem;
+
+// Runs under the store lock, when no other program is saving: a temporary file beside the store
+// is then what a program killed while saving left behind.
+void RemoveLeftoverTemporaries(const std::string& path) {
+  const fs::path store(path);
+  const std::string prefix = store.filename().string() + ".tmp.";
+  const fs::path dir = store.has_parent_path() ? store.parent_path() : fs::path(".");
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ignored);
   }
 }
 
-} // namespace
-
-const RegTree& Registry::Snapshot() {
-  if (batching_) return cache_; // holds the changes not saved yet
-  struct stat st {};
-  FileStamp now;
-  if (::stat(storePath_.c_str(), &st) == 0)
-    now = {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
-           int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-  else
-    now.mtimeNs = -2; // no file
-  if (now == cacheStamp_) return cache_;
-  LoadedFile file;
-  cache_ = LoadStore(storePath_, file, false);
-  if (file.exists)
-    cacheStamp_ = {uint64_t(file.st.st_dev), uint64_t(file.st.st_ino), uint64_t(file.st.st_size),
-                   int64_t(file.st.st_mtim.tv_sec) * 1000000000 + file.st.st_mtim.tv_nsec};
-  else
-    cacheStamp_ = FileStamp{0, 0, 0, -2};
-  return cache_;
-}
-
-void Registry::Modify(Change change) {
-  if (!batching_) return Save({change});
-  change(cache_);
-  pending_.push_back(std::move(change));
-}
-
-void Registry::Batch(const std::function<void()>& writes) {
-  if (batching_) return writes();
-  Snapshot();
-  batching_ = true;
-  try {
-    writes();
-  } catch (...) {
-    batching_ = false;
-    pending_.clear();
-    cacheStamp_ = FileStamp{}; // the cache holds changes that were never saved
-    throw;
-  }
-  batching_ = false;
-  std::vector<Change> changes = std::move(pending_);
-  pending_.clear();
-  if (!changes.empty()) {
-    cacheStamp_ = FileStamp{};
-    Save(changes);
-  }
-}
-
-void Registry::Save(const std::vector<Change>& changes) {
-  StoreLock lock(storePath_);
-  LoadedFile file;
-  RegTree tree = LoadStore(storePath_, file, true);
-  for (const Change& change : changes) change(tree);
-  const std::string text = FormatRegText(tree);
-  const std::string temp = storePath_ + ".tmp." + std::to_string(::getpid());
+// Replaces the store with `text` atomically: a temporary file of this process, flushed, renamed
+// over it. Returns the new file's status.
+struct stat WriteStoreFile(const std::string& path, std::string_view text) {
+  RemoveLeftoverTemporaries(path);
+  const std::string temp = path + ".tmp." + std::to_string(::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw ERegistryException("cannot create " + temp + ": " + std::strerror(errno));
   struct stat st {};
@@ -613,14 +687,134 @@ void Registry::Save(const std::vector<Change>& changes) {
     throw;
   }
   ::close(fd);
-  if (::rename(temp.c_str(), storePath_.c_str()) != 0) {
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
-    throw ERegistryException("cannot replace " + storePath_ + ": " + std::strerror(err));
+    throw ERegistryException("cannot replace " + path + ": " + std::strerror(err));
   }
+  return st;
+}
+
+// A new file that must not exist yet.
+void WriteNewFile(const std::string& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throw ERegistryException("cannot create " + path + ": " + std::strerror(errno));
+  try {
+    WriteAll(fd, text, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
+std::string Summary(const std::vector<std::string>& damaged) {
+  std::string out;
+  for (size_t i = 0; i < damaged.size() && i < 3; ++i) out += (i ? "; " : "") + damaged[i];
+  if (damaged.size() > 3) out += "; and " + std::to_string(damaged.size() - 3) + " more";
+  return out;
+}
+
+// Reads and parses the store. Lines that cannot be read are set aside under the lock: the
+// original file is kept beside the store, the store is rewritten with everything that read
+// cleanly, and it is said once. A file that is no store at all is renamed aside as a whole.
+RegTree LoadStore(const std::string& path, LoadedFile& file, bool haveLock) {
+  file = ReadWholeFile(path);
+  if (!file.exists) return {};
+  std::vector<std::string> damaged;
+  std::string notAStore;
+  RegTree tree;
+  try {
+    tree = ParseRegText(file.text, &damaged);
+    if (damaged.empty()) return tree;
+  } catch (const ERegistryException& e) {
+    notAStore = e.what();
+  }
+  if (!haveLock) {
+    StoreLock lock(path);
+    return LoadStore(path, file, true);  // another program may have mended it meanwhile
+  }
+  const std::string aside = SetAsideName(path);
+  if (!notAStore.empty()) {
+    if (::rename(path.c_str(), aside.c_str()) != 0)
+      throw ERegistryException("the registry store " + path + " is damaged (" + notAStore +
+                               ") and cannot be set aside: " + std::strerror(errno));
+    ReportDamage("the registry store " + path + " is damaged (" + notAStore + "); it was set aside as " + aside);
+    file = LoadedFile{};
+    return {};
+  }
+  try {
+    WriteNewFile(aside, file.text);
+    file.st = WriteStoreFile(path, FormatRegText(tree));
+  } catch (const ERegistryException& e) {
+    ReportDamage("the registry store " + path + " has damaged lines (" + Summary(damaged) +
+                 "); they are ignored, but the store cannot be mended: " + e.what());
+    return tree;
+  }
+  ReportDamage("the registry store " + path + " had damaged lines (" + Summary(damaged) +
+               "); they were set aside, and the file as it was is kept as " + aside);
+  return tree;
+}
+
+} // namespace
+
+Registry::FileStamp Registry::StampOf(const struct stat& st) {
+  return {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+          int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+const RegTree& Registry::Snapshot() {
+  if (batching_) return cache_; // holds the changes not saved yet
+  struct stat st {};
+  FileStamp now;
+  if (::stat(storePath_.c_str(), &st) == 0)
+    now = StampOf(st);
+  else
+    now.mtimeNs = -2; // no file
+  if (now == cacheStamp_) return cache_;
+  LoadedFile file;
+  cache_ = LoadStore(storePath_, file, false);
+  cacheStamp_ = file.exists ? StampOf(file.st) : FileStamp{0, 0, 0, -2};
+  return cache_;
+}
+
+void Registry::Modify(Change change) {
+  if (!batching_) return Save({change});
+  change(cache_);
+  pending_.push_back(std::move(change));
+}
+
+void Registry::Batch(const std::function<void()>& writes) {
+  if (batching_) return writes();
+  // One locked read-modify-write: what the batch reads is the store as it is now, and no other
+  // program can save between that reading and this saving.
+  StoreLock lock(storePath_);
+  LoadedFile file;
+  cache_ = LoadStore(storePath_, file, true);
+  cacheStamp_ = FileStamp{}; // the cache is about to hold changes not saved yet
+  batching_ = true;
+  try {
+    writes();
+  } catch (...) {
+    batching_ = false;
+    pending_.clear();
+    throw;
+  }
+  batching_ = false;
+  std::vector<Change> changes = std::move(pending_);
+  pending_.clear();
+  // Replayed on the file as it is now: another accessor of this process may have saved meanwhile.
+  if (!changes.empty()) Save(changes);
+}
+
+void Registry::Save(const std::vector<Change>& changes) {
+  StoreLock lock(storePath_);
+  LoadedFile file;
+  RegTree tree = LoadStore(storePath_, file, true);
+  for (const Change& change : changes) change(tree);
+  const struct stat st = WriteStoreFile(storePath_, FormatRegText(tree));
   cache_ = std::move(tree);
-  cacheStamp_ = {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
-                 int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  cacheStamp_ = StampOf(st);
 }
 
 bool Registry::OpenKey(std::string_view path, bool canCreate) {

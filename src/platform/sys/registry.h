@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace platform {
 
 class ERegistryException : public std::runtime_error {
@@ -47,6 +49,8 @@ public:
   bool Erase(std::string_view path);     // the key and everything below it
   std::vector<std::string> ChildNames(std::string_view path) const;
   const std::vector<RegKey>& Keys() const { return keys_; }
+  // A tree of keys already sorted by path ignoring case, every parent present.
+  static RegTree FromSorted(std::vector<RegKey> keys);
 
 private:
   std::vector<RegKey>::iterator LowerBound(std::string_view path);
@@ -54,7 +58,10 @@ private:
 };
 
 // Parses the text form; throws ERegistryException naming the line on anything it cannot read.
-RegTree ParseRegText(std::string_view text);
+// With `damaged`, a line that cannot be read (and the values of a key line that cannot) is
+// left out and described there instead; only text that is no store at all still throws.
+// Linear in the size of the text: keys deeper than 512 levels are damage.
+RegTree ParseRegText(std::string_view text, std::vector<std::string>* damaged = nullptr);
 std::string FormatRegText(const RegTree& tree);
 
 bool SameName(std::string_view a, std::string_view b); // ignoring ASCII case
@@ -96,8 +103,11 @@ public:
   void WriteInteger(std::string_view name, int32_t value);
   void WriteBinaryData(std::string_view name, const std::vector<uint8_t>& value);
 
-  // Runs `writes` and saves everything they change at once: one lock, one replacement of the file.
-  // Other programs' changes are still re-read and kept. Nothing is saved when `writes` throws.
+  // Runs `writes` as one locked read-modify-write: the store's lock is held from the reading of
+  // the file to the saving of everything they change, so what they read (a list to add to, a
+  // counter) cannot be changed by another program in between. One replacement of the file;
+  // nothing is saved when `writes` throws. Other accessors of this process may still write
+  // meanwhile: their changes are kept.
   void Batch(const std::function<void()>& writes);
 
 private:
@@ -120,6 +130,7 @@ private:
     int64_t mtimeNs = -1;
     bool operator==(const FileStamp&) const = default;
   } cacheStamp_;
+  static FileStamp StampOf(const struct stat& st);
 };
 
 } // namespace platform
