@@ -210,6 +210,8 @@ void TDlg_Tezbrolin::StartEngine() {
   Kernel->Start();
   Trace("engine started");
   StartDemo();
+  // The main menu opens unless a demo plays at once.
+  if (!demo_) Kernel->ShowInterface("MainPanel", nullptr);
 }
 
 void TDlg_Tezbrolin::StartSound() {
@@ -243,7 +245,6 @@ void TDlg_Tezbrolin::StartScreens() {
   }
   Kernel->Mouse = std::make_unique<TGPMouse>(Kernel.get(), 1);
   Kernel->Mouse->SetKind(kdHidden);
-  Kernel->ShowInterface("MainPanel", nullptr);
   Trace("screens built");
 }
 

@@ -115,7 +115,7 @@ class TDlg_Tezbrolin : public TObject {
   void StartSound();
   bool MusicSwitchedOn() const;
   void PauseMusic();
-  // Fonts, the screens of the archive's layout and the pointer over them; shows "MainPanel".
+  // Fonts, the screens of the archive's layout and the pointer over them.
   void StartScreens();
   void WriteProgramRegistryEntries();
   // The timer the loop drives: the kernel's once it exists.

@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/frame_timer.h"
 #include "platform/sys/paths.h"
+#include "ui/grid.h"
 #include "ui/handler_table.h"
 
 namespace {
@@ -326,7 +327,7 @@ void TGPForm::Draw() {
 void TGPForm::Move(uint8_t mode, const TRect& area, TListStructure* others) {
   // Grids take their clicks once per tick; other children are not moved.
   for (size_t i = 0; i < Interfaces.size(); ++i)
-    if (Interfaces[i]->Is("TGPCustomGrid")) Interfaces[i]->Move(mode, area, others);
+    if (auto* grid = dynamic_cast<TGPCustomGrid*>(Interfaces[i])) grid->Move(mode, area, others);
   if (TimeShow == 0) return;
   ++TicksShow;
   if (TimeShow < TicksShow && Kernel != nullptr) Kernel->HideInterface(Name);
