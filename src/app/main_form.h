@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/online_services.h"
+#include "app/play_options.h"
 #include "data/utilities.h"
 #include "engine/events.h"
 #include "engine/kernel.h"
@@ -11,7 +12,7 @@
 #include "platform/frame_timer.h"
 #include "platform/input.h"
 
-class TDemoField;
+class TGameSession;
 class TGPResource;
 namespace platform {
 class SingleInstance;
@@ -81,19 +82,24 @@ class TDlg_Tezbrolin : public TObject {
   std::unique_ptr<TGPResource> Archive;
   bool TopListShown = false;
   OnlineServices Online;
+  TPlayOptions Options;
+  // The game being played and its rules; made when the engine starts.
+  std::unique_ptr<TGameSession> Session;
 
  private:
   void HandleEvent(const platform::Event& event);
   void HandleInstanceMessages();
-  // Plays a subject's first level at once when the "Demo <subject>" switch or TEZBROLIN_DEMO
-  // names one, before the game session with its menus exists.
-  void StartDemo();
+  void CreateSession();
+  // Starts a new game at once for --play, or, while the program has no main menu screen, of
+  // the first subject, so that the program always opens on something playable.
+  void StartGameFromCommandLine();
+  // The subject a game starts with when nobody chose one.
+  std::string DefaultSubject() const;
   void WriteProgramRegistryEntries();
   // The timer the loop drives: the kernel's once it exists.
   platform::FrameTimer& LoopTimer() { return Kernel ? Kernel->Timer : idleTimer_; }
 
   std::unique_ptr<platform::SingleInstance> instance_;
-  std::unique_ptr<TDemoField> demo_;
   platform::FrameTimer idleTimer_;
   std::string caption_ = "Tezbrolin";
   bool showMainForm_ = true;
