@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fluid-soundfont-gm fonts-dejavu-core
+  timgm6mb-soundfont fluid-soundfont-gm fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
   chromium xdg-utils
 )

@@ -39,6 +39,34 @@ TBitmapImage Canvas::ToBitmap(uint16_t transparentKey, Rgb edge) const {
   return image;
 }
 
+TBitmapImage Canvas::ToDitheredBitmap(uint16_t transparentKey, Rgb edge) const {
+  static constexpr float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  TBitmapImage image;
+  image.Width = width_;
+  image.Height = height_;
+  image.Pixels.reserve(pixels_.size());
+  // A channel of `levels` steps, nudged by the dither threshold before it is cut.
+  const auto cut = [](float v, int levels, float threshold) {
+    const float scaled = std::clamp(v, 0.0f, 1.0f) * static_cast<float>(levels - 1);
+    return std::min(static_cast<int>(scaled + threshold), levels - 1);
+  };
+  for (int32_t y = 0; y < height_; ++y) {
+    for (int32_t x = 0; x < width_; ++x) {
+      const Pixel& p = pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+      if (p.Alpha < 1.0f / 3) {
+        image.Pixels.push_back(transparentKey);
+        continue;
+      }
+      const Rgb c = Mix(edge, p.Colour, p.Alpha);
+      const float t = (kBayer[y & 3][x & 3] + 0.5f) / 16;
+      uint16_t pixel = static_cast<uint16_t>((cut(c.R, 32, t) << 11) | (cut(c.G, 64, t) << 5) | cut(c.B, 32, t));
+      if (pixel == transparentKey) pixel ^= 1;
+      image.Pixels.push_back(pixel);
+    }
+  }
+  return image;
+}
+
 float CircleDistance(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
 
 float RoundRectDistance(float x, float y, float cx, float cy, float hw, float hh, float radius) {

@@ -44,6 +44,9 @@ class Canvas {
   // the partly covered rest is blended towards `edge`, the colour the sprite is mostly seen on,
   // since a colour-keyed blit has no alpha to soften the border with.
   TBitmapImage ToBitmap(uint16_t transparentKey, Rgb edge) const;
+  // The same with an ordered 4 x 4 dither before the colours are cut to 16 bits, so that wide
+  // gradients (screen backgrounds, glass panels) show no bands on a 16-bit display.
+  TBitmapImage ToDitheredBitmap(uint16_t transparentKey, Rgb edge) const;
 
  private:
   struct Pixel {

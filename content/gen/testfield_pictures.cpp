@@ -2,6 +2,8 @@
 // that folder's manifest, so that the data tool packs them with the rest of the subject.
 //
 //   testfield_pictures FOLDER
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +34,28 @@ Mood MoodOf(const std::string& condition) {
   if (condition == "Attack") return Mood::Struck;
   if (condition == "Death") return Mood::Dying;
   return Mood::Calm;
+}
+
+// The subject's picture on the new-game screen (260 x 190): the field with rows of bricks, the
+// bat and a ball on its way.
+Canvas DrawPreview() {
+  Canvas c = DrawField(260, 190);
+  const Rgb colours[] = {Rgb8(220, 90, 70), Rgb8(240, 170, 60), Rgb8(90, 200, 120), Rgb8(140, 150, 170)};
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 8; ++col) {
+      const float cx = 22 + col * 31.0f, cy = 26 + row * 16.0f;
+      const Rgb base = colours[(row + col / 3) % 4];
+      c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, 13.5f, 6, 2.5f); },
+             [=](float, float y) { return Mix(Mix(base, Rgb8(255, 255, 255), 0.35f), base * 0.6f, (y - cy + 6) / 12); });
+    }
+  }
+  c.Fill([](float x, float y) { return RoundRectDistance(x, y, 130, 170, 22, 4, 4); },
+         [](float, float y) { return Mix(Rgb8(235, 240, 250), Rgb8(90, 100, 120), (y - 166) / 8); });
+  c.Fill([](float x, float y) { return CircleDistance(x, y, 150, 128, 5); }, [](float x, float y) {
+    const float nx = (x - 150) / 5, ny = (y - 128) / 5;
+    return LitSphere(Rgb8(90, 210, 240), nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), 20);
+  });
+  return c;
 }
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -79,6 +103,11 @@ int main(int argc, char** argv) {
     fs::create_directories(folder / "BMP_MapElement");
     WriteBytes(folder / field, EncodeBitmap24(DrawField(kFieldWidth, kFieldHeight).ToBitmap(kTransparentColor, FieldColour())));
     manifest << "section BMP_MapElement\n  raw Testfield " << field.string() << '\n';
+    // The new-game screen lists a subject by its preview, named like the archive file.
+    const fs::path preview = "PreView_Level/Testfield.bmp";
+    fs::create_directories(folder / "PreView_Level");
+    WriteBytes(folder / preview, EncodeBitmap24(DrawPreview().ToBitmap(kTransparentColor, FieldColour())));
+    manifest << "section PreView_Level\n  raw Testfield " << preview.string() << '\n';
     if (!manifest) throw std::runtime_error("cannot write the manifest in " + folder.string());
   } catch (const std::exception& e) {
     std::cerr << "testfield_pictures: " << e.what() << '\n';

@@ -397,7 +397,7 @@ void TGameSession::PlayLevel(std::unique_ptr<TStructureOfLevel_1> record, int32_
 
   if (Kernel.Map && Kernel.Map->Elements.Count() > 0 && !level.Elements.empty())
     Kernel.Map->Elements[0]->SetIDClass(level.Elements.front().A);
-  if (Host.PlayMusic) Host.PlayMusic(level.MusicName);
+  if (Kernel.PlayMusic(level.MusicName, true, 0)) Kernel.PollMusic();
   if (!Kernel.LevelResource) Kernel.LevelStream->ReleaseStream();
   Kernel.SetCondition(ck_Play);
   Kernel.OnPUSH = TNotifyEvent(this, &TGameSession::ObjectReleased);

@@ -48,8 +48,6 @@ struct TSessionHost {
   std::function<void()> ClipCursor;
   std::function<void()> ReleaseCursor;
   std::function<void()> CloseProgram;
-  // Starts the named music file; true when it starts.
-  std::function<bool(const std::string& name)> PlayMusic;
   // The file name of the music now playing.
   std::function<std::string()> CurrentMusic;
   // The medal and rank check after a level; true when it showed an award message.

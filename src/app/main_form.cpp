@@ -1,12 +1,19 @@
 #include "app/main_form.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/game_session.h"
+#include "app/message_boxes.h"
+#include "audio/midi_player.h"
+#include "audio/sound_registry.h"
+#include "audio/sound_settings.h"
+#include "data/data_stream.h"
 #include "app/system_check.h"
 #include "anim/formats/picture_set.h"
+#include "anim/picture_loading.h"
 #include "app/system_messages.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
@@ -14,6 +21,8 @@
 #include "engine/orders.h"
 #include "platform/frame_loop.h"
 #include "platform/media_versions.h"
+#include "platform/mixer.h"
+#include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/sys/build_info.h"
 #include "platform/sys/paths.h"
@@ -21,6 +30,8 @@
 #include "platform/sys/single_instance.h"
 #include "platform/sys/system_info.h"
 #include "ui/data_fields.h"
+#include "ui/font.h"
+#include "ui/layout_reader.h"
 
 namespace {
 
@@ -39,6 +50,14 @@ void Trace(const std::string& line) {
 }
 
 }  // namespace
+
+int32_t StartLevelFrom(std::string_view parameter) {
+  // Only a whole number counts: "3x" is refused as a whole, as the integer conversion does.
+  int32_t level = 0;
+  const char* end = parameter.data() + parameter.size();
+  const auto [stop, error] = std::from_chars(parameter.data(), end, level);
+  return error == std::errc{} && stop == end ? level : 0;
+}
 
 TDlg_Tezbrolin::TDlg_Tezbrolin() = default;
 
@@ -77,12 +96,7 @@ void TDlg_Tezbrolin::FormCreate() {
 
   if (!CheckSystem()) return;
 
-  try {
-    const std::string level = FindOptionExact(DecipherString(kStartLevelSwitch));
-    if (!level.empty()) StartLevelNumber = std::stoi(level);
-  } catch (const std::exception&) {
-    StartLevelNumber = 0;
-  }
+  StartLevelNumber = StartLevelFrom(FindOptionExact(DecipherString(kStartLevelSwitch)));
   EngineStarted = false;
 
   // What an earlier update session downloaded is thrown away at every start.
@@ -141,6 +155,7 @@ bool TDlg_Tezbrolin::CheckSystem() {
   if (!result.Passed) return false;
   Language = result.Language;
   InterfaceCharset = result.InterfaceCharset;
+  ::InterfaceCharset() = InterfaceCharset;  // the interface text's character set
   Input = std::make_unique<platform::Input>(DXDrawGP.get());
   return true;
 }
@@ -157,21 +172,27 @@ void TDlg_Tezbrolin::CreateOnlineServices() {
   settings.companyName = VersionInfo.CompanyName;
   settings.version = CurrentVersion;
   settings.topList = GameLocalTopListValues(ProgramFolder);
-  // Without the library the game plays on and skips the top lists.
-  Online.Create(settings, [](const std::string& reason) { Trace("online services off: " + reason); });
+  // Without the library the game plays on and skips the top lists; the player is told once.
+  Online.Create(settings, [this](const std::string& reason) {
+    Trace("online services off: " + reason);
+    ShowWindowMessage(14, 11, {}, 0);
+  });
 }
 
 void TDlg_Tezbrolin::StartEngine() {
   if (EngineStarted || !Archive) return;
   EngineStarted = true;
   InstallOrders();
-  Kernel = std::make_unique<TGPKernel>(DXDrawGP.get(), nullptr, Input.get());
+  Sound = platform::CreateMixer();  // without a device the game goes on silently
+  Kernel = std::make_unique<TGPKernel>(DXDrawGP.get(), Sound.get(), Input.get());
   Kernel->Timer.SetInterval(kTimerInterval);
   Kernel->Resource = Archive.get();
+  StartSound();
   Kernel->OnConditionEvent = TConditionKernelEvent(this, &TDlg_Tezbrolin::OnConditionEvent);
   Kernel->SetTimerActivate([this] { TimerActivate(); });
   Kernel->SetTimerDeactivate([this] { TimerDeactivate(); });
   Kernel->SetCondition(ck_MainInterface);
+  StartScreens();
   DXDrawGP->Show();
   formVisible_ = true;
   Kernel->Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
@@ -181,6 +202,41 @@ void TDlg_Tezbrolin::StartEngine() {
   Trace("engine started");
   CreateSession();
   StartGameFromCommandLine();
+}
+
+void TDlg_Tezbrolin::StartSound() {
+  Kernel->SoundRegistry->LoadTable(Archive.get());
+  Kernel->StartMusic();
+  Kernel->SetMusicLoop(1);
+  Kernel->SetMusicAutoPlay(1);
+  TGPCfg cfg = DefaultSoundSettings();
+  try {
+    if (const TSettingsRecords records = ReadSettingsRecords(*Archive); records.GPCfg) cfg = *records.GPCfg;
+  } catch (const std::exception&) {
+    // Unreadable records keep the defaults.
+  }
+  ApplySoundSettings(*Kernel, cfg);
+}
+
+void TDlg_Tezbrolin::StartScreens() {
+  const std::string fonts = platform::JoinPath(ResourceFolder(), "Fonts");
+  platform::Fonts::System().UseFolder(fonts);
+  Kernel->FontsFolder = fonts;
+  Kernel->AddFontResource = [](const std::string& path) { return platform::Fonts::System().AddFontFile(path); };
+  Kernel->RemoveFontResource = [](const std::string& path) {
+    return platform::Fonts::System().RemoveFontFile(path);
+  };
+  try {
+    if (!LoadScreens(*Kernel, *Archive, Handlers)) return;
+  } catch (const std::exception& e) {
+    Trace(std::string("screens not built: ") + e.what());
+    ShowSystemMessage(-1, 2, "BIF");
+    return;
+  }
+  Kernel->Mouse = std::make_unique<TGPMouse>(Kernel.get(), 1);
+  Kernel->Mouse->SetKind(kdHidden);
+  Kernel->ShowInterface("MainPanel", nullptr);
+  Trace("screens built");
 }
 
 void TDlg_Tezbrolin::CreateSession() {
@@ -244,6 +300,7 @@ void TDlg_Tezbrolin::FormDestroy() {
   Online.Done();  // DoneInternet only when the services were set up
   Session.reset();  // before the kernel, whose events lead into it
   Kernel.reset();
+  Sound.reset();  // after the kernel, whose waves it plays
   Trace("FormDestroy");
 }
 
@@ -251,6 +308,7 @@ void TDlg_Tezbrolin::ShowSystemMessage(int mode, int index, const std::string& a
   const bool timerWasEnabled = Kernel && Kernel->Timer.Enabled();
   if (timerWasEnabled) Kernel->Timer.SetEnabled(false);
   const TSystemMessage message = SystemMessageText(index, argument);
+  Trace("system message " + std::to_string(index));
   platform::ShowMessageBox(message.Caption, message.Text, DXDrawGP.get());
   if (mode == -1) {
     exitCode_ = 1;
@@ -284,6 +342,11 @@ void TDlg_Tezbrolin::HandleEvent(const platform::Event& event) {
       if (!formVisible_ && EngineStarted) RestoreFromTray();
       break;
     case K::DisplayChanged: WMDisplayChange(); break;
+    // The window needs its picture again: a still screen is drawn once more.
+    case K::Exposed:
+    case K::FocusGained:
+      if (Kernel) Kernel->Invalidate();
+      break;
     default: break;
   }
 }
@@ -305,6 +368,7 @@ void TDlg_Tezbrolin::HandleInstanceMessages() {
 void TDlg_Tezbrolin::HideToTray() {
   if (Kernel) Kernel->Suspended = true;
   DXDrawGP->Hide();
+  PauseMusic();
   formVisible_ = false;
   ShowTaskbar();
   Trace("hidden");
@@ -348,13 +412,23 @@ void TDlg_Tezbrolin::WMDisplayChange() {
 }
 
 void TDlg_Tezbrolin::TimerActivate() {
+  if (MusicSwitchedOn()) Kernel->Music->Play();
   HideTaskbar();
   if (Kernel && Kernel->Condition == ck_Play) ClipCursorToForm();
 }
 
 void TDlg_Tezbrolin::TimerDeactivate() {
+  PauseMusic();
   ShowTaskbar();
   ReleaseCursor();
+}
+
+bool TDlg_Tezbrolin::MusicSwitchedOn() const {
+  return Kernel && Kernel->SoundState->MusicDevice && Kernel->Music && Kernel->Music->Enabled;
+}
+
+void TDlg_Tezbrolin::PauseMusic() {
+  if (MusicSwitchedOn()) Kernel->Music->PauseIfPlaying();
 }
 
 void TDlg_Tezbrolin::OnConditionEvent(TObject*, TConditionKernel value) {

@@ -2,21 +2,31 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/online_services.h"
 #include "app/play_options.h"
+#include "data/format.h"
 #include "data/utilities.h"
 #include "engine/events.h"
 #include "engine/kernel.h"
 #include "platform/display.h"
 #include "platform/frame_timer.h"
 #include "platform/input.h"
+#include "ui/handler_table.h"
 
 class TGameSession;
+struct TDlg_GPMessage;
 class TGPResource;
 namespace platform {
+class Mixer;
 class SingleInstance;
-}
+}  // namespace platform
+
+// The start level given after the start-level switch word; 0 unless the whole parameter is a
+// number ("3x" is not 3).
+int32_t StartLevelFrom(std::string_view parameter);
 
 // The program's one window and everything that starts, hides, restores and stops the game.
 // FormCreate checks the machine, keeps to a single running copy and opens the main archive;
@@ -56,6 +66,16 @@ class TDlg_Tezbrolin : public TObject {
   void FormMouseUp(uint8_t button);
   void DXDrawGPMouseDown(uint8_t button);
   void DXDrawGPMouseUp();
+  // The window message box: number and language pick the texts, `buttons` -1 none, odd OK
+  // and Cancel, otherwise OK only. Returns 1 (OK), 2 (Cancel) or 0 when nothing was shown.
+  int ShowWindowMessage(int number, int image, const std::vector<TFormatArg>& args, int buttons);
+  int RunMessageWindow(const std::string& title, const std::string& text, TGPResource* archive, int buttons,
+                       int image, int number);
+  void AboutText(std::vector<std::string>& lines) const;
+  // The close command: asks first (window message 10) and closes on OK.
+  void Close1Click();
+  void HideGamePointer();
+  void ShowGamePointer();
   // Ends the message loop; FormDestroy still runs.
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
@@ -74,6 +94,7 @@ class TDlg_Tezbrolin : public TObject {
   bool RightButton = false;
   std::unique_ptr<platform::Display> DXDrawGP;  // the window and its back buffer
   std::unique_ptr<platform::Input> Input;
+  std::unique_ptr<platform::Mixer> Sound;  // nullptr when no audio device opened
   std::unique_ptr<TGPKernel> Kernel;
   TVSFillFileInfo VersionInfo;
   std::string Bif;
@@ -85,6 +106,8 @@ class TDlg_Tezbrolin : public TObject {
   TPlayOptions Options;
   // The game being played and its rules; made when the engine starts.
   std::unique_ptr<TGameSession> Session;
+  // The handlers the screens' element events are bound to by name.
+  THandlerTable Handlers;
 
  private:
   void HandleEvent(const platform::Event& event);
@@ -95,11 +118,18 @@ class TDlg_Tezbrolin : public TObject {
   void StartGameFromCommandLine();
   // The subject a game starts with when nobody chose one.
   std::string DefaultSubject() const;
+  // Registers the archive's sounds, makes the music player and applies the stored sound settings.
+  void StartSound();
+  bool MusicSwitchedOn() const;
+  void PauseMusic();
+  // Fonts, the screens of the archive's layout and the pointer over them; shows "MainPanel".
+  void StartScreens();
   void WriteProgramRegistryEntries();
   // The timer the loop drives: the kernel's once it exists.
   platform::FrameTimer& LoopTimer() { return Kernel ? Kernel->Timer : idleTimer_; }
 
   std::unique_ptr<platform::SingleInstance> instance_;
+  std::unique_ptr<TDlg_GPMessage> messageWindow_;
   platform::FrameTimer idleTimer_;
   std::string caption_ = "Tezbrolin";
   bool showMainForm_ = true;

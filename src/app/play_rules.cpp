@@ -253,7 +253,7 @@ int32_t TGameSession::ToggleScreen(const std::string& name, bool main) {
   }
   if (Kernel.Condition == ck_Interface || Kernel.Condition == ck_MainInterface) {
     Kernel.HideInterface(name);
-    if (Host.PlayMusic && !LastMusic.empty()) Host.PlayMusic(LastMusic);
+    if (!LastMusic.empty() && Kernel.PlayMusic(LastMusic, true, 0)) Kernel.PollMusic();
     MenuDuringPlay = false;
     return 0;
   }

@@ -41,7 +41,9 @@ TSystemCheckResult DecideSystemCheck(const TSystemFacts& facts) {
   r.InterfaceCharset = CharsetOf(r.Language);
   if ((facts.Info.TotalPhysical >> 20) < 15) return fatal(7);
   if (facts.Info.ProcessorType < 586) r.Messages.push_back({8, 0});
-  if (facts.Info.ProcessorCount == 1 && !(facts.Info.ProcessorMHz > 166.0)) r.Messages.push_back({8, 0});
+  // A clock of 0 was not measured (no counter, nothing reported): no warning on a guess.
+  const double mhz = facts.Info.ProcessorMHz;
+  if (facts.Info.ProcessorCount == 1 && mhz > 0 && !(mhz > 166.0)) r.Messages.push_back({8, 0});
   if (facts.BitsPerPixel < 16) return fatal(11);
   r.Passed = true;
   return r;

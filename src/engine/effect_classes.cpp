@@ -34,6 +34,11 @@ TClassList<TOneEffects>& EffectClasses() {
   return list;
 }
 
+TClassList<TOneInterface>& InterfaceClasses() {
+  static TClassList<TOneInterface> list;
+  return list;
+}
+
 TClassList<TOneCursor>& CursorClasses() {
   static TClassList<TOneCursor> list;
   return list;
@@ -101,6 +106,10 @@ TOneEffects* GetEffectClass(TGPKernel* kernel, int32_t id) {
   return LoadClass(EffectClasses(), SubjectArchive(kernel), kEffectClasses, id);
 }
 
+TOneInterface* GetInterfaceClass(TGPKernel* kernel, int32_t id) {
+  return LoadClass(InterfaceClasses(), SubjectArchive(kernel), kInterfaceClasses, id);
+}
+
 TOneCursor* GetCursorClass(TGPKernel* kernel, int32_t id) {
   return LoadClass(CursorClasses(), MainArchive(kernel), kCursorClasses, id);
 }
@@ -113,7 +122,14 @@ void AddCursorClass(std::unique_ptr<TOneCursor> cursor) {
   CursorClasses().Items.push_back(std::move(cursor));
 }
 
-void ClearEffectClasses() { EffectClasses().Items.clear(); }
+void AddInterfaceClass(std::unique_ptr<TOneInterface> gauge) {
+  InterfaceClasses().Items.push_back(std::move(gauge));
+}
+
+void ClearEffectClasses() {
+  EffectClasses().Items.clear();
+  InterfaceClasses().Items.clear();
+}
 
 void ClearCursorClasses() { CursorClasses().Items.clear(); }
 
@@ -127,4 +143,10 @@ TPictureItem* GetCursorPicture(TDXRegisterAnimate& registry, TGPKernel* kernel, 
   if (cursor == nullptr) return nullptr;
   return LoadPicture(registry, MainArchive(kernel), "BMP_Cursors", cursor->IDClasse,
                      cursor->PatternWidth, cursor->PatternHeight);
+}
+
+TPictureItem* GetGaugePicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TOneInterface* gauge) {
+  if (gauge == nullptr) return nullptr;
+  return LoadPicture(registry, SubjectArchive(kernel), "BMP_Interface", gauge->IDClasse, gauge->PatternWidth,
+                     gauge->PatternHeight);
 }

@@ -6,6 +6,7 @@ class TDXRegisterAnimate;
 class TGPKernel;
 class TOneCursor;
 class TOneEffects;
+class TOneInterface;
 struct TPictureItem;
 
 // The effect classes (phantoms) and cursor classes (the pointer), found by identifier and loaded
@@ -16,6 +17,9 @@ struct TPictureItem;
 // nullptr when the class cannot be had.
 TOneEffects* GetEffectClass(TGPKernel* kernel, int32_t id);
 TOneCursor* GetCursorClass(TGPKernel* kernel, int32_t id);
+// The gauge classes of the subject ("Classes_Interface", ".si" files); they go with the effects.
+TOneInterface* GetInterfaceClass(TGPKernel* kernel, int32_t id);
+void AddInterfaceClass(std::unique_ptr<TOneInterface> gauge);
 // Classes made by the game itself (or by tests) join the lists here.
 void AddEffectClass(std::unique_ptr<TOneEffects> effect);
 void AddCursorClass(std::unique_ptr<TOneCursor> cursor);
@@ -27,4 +31,6 @@ void ClearCursorClasses();
 // the main archive) class, registered on first use under the class's picture name. A class
 // whose picture cannot be had gets an empty picture name and is not looked up again.
 TPictureItem* GetEffectPicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TOneEffects* effect);
+// The picture of a gauge class ("BMP_Interface" of the subject archive).
+TPictureItem* GetGaugePicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TOneInterface* gauge);
 TPictureItem* GetCursorPicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TOneCursor* cursor);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "anim/class_tables.h"
+#include "audio/midi_player.h"
+#include "audio/sound_registry.h"
 #include "data/resource_archive.h"
 #include "engine/map.h"
 #include "engine/map_element.h"
@@ -63,9 +65,13 @@ TGPKernel::TGPKernel(platform::Display* display, platform::Mixer* sound, platfor
   DefaultNation = new TGPNation(this, 0);
   currentKernel = this;
   Data = std::make_unique<TGPData>();
+  SoundRegistry = std::make_unique<TDXRegisterSound>(sound);
+  SoundState = std::make_unique<TSoundState>();
+  SoundState->SoundOn = sound != nullptr;
 }
 
 TGPKernel::~TGPKernel() {
+  Music.reset();
   Timer.SetEnabled(false);
   Timer.SetOnTimer(nullptr);
   OnDestroy(this);
@@ -90,6 +96,8 @@ TGPKernel::~TGPKernel() {
   FocusedControl = nullptr;
   ActiveForm = nullptr;
   Mouse.reset();
+  SoundRegistry.reset();
+  SoundState.reset();
   FormImages.reset();
   PanelImages.reset();
   EffectImages.reset();
@@ -127,13 +135,20 @@ void TGPKernel::Tick() {
   }
   if (Timer.Active()) {
     if (FrameCount == FrameSkip) {
-      try {
-        Draw();
-      } catch (...) {
-        // A frame that fails to draw is still shown; the game goes on with the next tick.
+      if (FrameNeeded()) {
+        try {
+          Draw();
+        } catch (...) {
+          // A frame that fails to draw is still shown; the game goes on with the next tick.
+        }
+        SetFieldValue(GameFields().FrameRateField, static_cast<int32_t>(Timer.FrameRate()));
+        if (Display != nullptr) Display->Present();
+        redraw_ = false;
+        drawnMouseX_ = MouseX;
+        drawnMouseY_ = MouseY;
+        drawnPressed_ = Mouse && Mouse->Pressed;
+        drawnHovered_ = Mouse ? Mouse->Hovered : nullptr;
       }
-      SetFieldValue(GameFields().FrameRateField, static_cast<int32_t>(Timer.FrameRate()));
-      if (Display != nullptr) Display->Present();
       Timer.FrameDrawn(platform::NowMs());
       FrameCount = 0;
     } else {
@@ -150,6 +165,7 @@ void TGPKernel::PollInput() {
 }
 
 void TGPKernel::MoveWorld() {
+  PollMusic();
   if (!Running() || Condition != ck_Play) return;
   const TRect none{};
   for (int32_t i = 0; i < Nations.Count(); ++i) Nations.Items(i)->Move(0, none, nullptr);
@@ -262,6 +278,19 @@ void TGPKernel::DrawForms() {
   if (Mouse && Mouse->Hovered != nullptr) SetCursorShape(Mouse->Hovered->Cursor);
 }
 
+bool TGPKernel::FrameNeeded() const {
+  // A world moves, and a screen over a game shows the game's gauges: draw every frame.
+  if (Condition != ck_MainInterface &&
+      (Condition != ck_Interface || Nations.Count() > 0 || (GameInterfaces && !GameInterfaces->Empty())))
+    return true;
+  if (redraw_ || MouseX != drawnMouseX_ || MouseY != drawnMouseY_) return true;
+  if (Mouse && (Mouse->Pressed != drawnPressed_ || Mouse->Hovered != drawnHovered_ || Mouse->NeedsRedraw()))
+    return true;
+  for (const TGPStructure* element : Interfaces)
+    if (element->Visible && element->NeedsRedraw()) return true;
+  return false;
+}
+
 void TGPKernel::ExecuteCommands() {
   if (!CommandLine.BeginRedirect()) return;
   // Whatever happens, the commands of this run are gone and those queued meanwhile are next.
@@ -277,11 +306,14 @@ void TGPKernel::ExecuteCommands() {
     TExecuteLine::Word* command = CommandLine.Next();
     if (command == nullptr) break;
     Executor->Execute(command);
+    // Whatever a command does to the screens shows in the next frame.
+    redraw_ = true;
   }
 }
 
 void TGPKernel::SetCondition(TConditionKernel value) {
   Condition = value;
+  redraw_ = true;
   OnConditionEvent(this, value);
 }
 
@@ -305,6 +337,8 @@ TGPStructure* TGPKernel::AcquireObject(uint8_t kind, TGPStructure* owner, bool c
 }
 
 void TGPKernel::ReleaseObject(uint8_t kind, TGPStructure* structure) {
+  // A looping sound ends with the object that keeps it.
+  if (SoundRegistry) SoundRegistry->StopLoopOf(structure);
   if (TStructurePool* pool = StructurePool(kind)) pool->Release(structure);
   OnPUSH(structure);
 }
@@ -327,6 +361,7 @@ void TGPKernel::EndGames() {
 }
 
 void TGPKernel::DestroyWorld() {
+  if (SoundRegistry) SoundRegistry->StopAllLoops();
   if (GameInterfaces) GameInterfaces->Clear();
   GameInterfaces.reset();
   Nations.ClearAll();
@@ -458,6 +493,8 @@ void TGPKernel::SetFocusedControl(TGPStructure* control) {
 }
 
 void TGPKernel::KeyDown(TObject* sender, uint16_t& key, uint8_t shift) {
+  // Whatever a key changes on a screen shows in the next frame.
+  redraw_ = true;
   OnGPKeyDown(sender, key, shift);
   if (key == kKeyConsumed || !IsInterfaceCondition(Condition) || FocusedControl == nullptr) return;
   FocusedControl->FocusedKeyDown(sender, key, shift);

@@ -26,6 +26,9 @@ class TGPMouse;
 class TGPObject;
 class TGPResource;
 class TGP_CMD0;
+class TDXRegisterSound;
+class TGPMidi;
+struct TSoundState;
 
 // What the engine is doing; decides what a tick moves and draws.
 enum TConditionKernel : uint8_t {
@@ -134,12 +137,31 @@ class TGPKernel : public TGPStructure {
   TGPStructure* InterfaceCommand(const std::string& name, int32_t value);
   TGPStructure* HideInterface(const std::string& name);
 
+  // Music (kernel_audio.cpp): StartMusic makes the player; PollMusic lets it start queued pieces;
+  // PlayMusic queues a file of the music folder and returns the player's answer (false without
+  // a MIDI output, a player or a name); the setters pass the player's Loop and AutoPlay.
+  void StartMusic();
+  void PollMusic();
+  bool PlayMusic(const std::string& file, bool loop, int32_t startPosition);
+  void SetMusicLoop(uint8_t value);
+  void SetMusicAutoPlay(uint8_t value);
+
+  // Asks for the next frame to be drawn even when nothing on a still screen says it changed
+  // (the program changed what a screen shows, or the window needs its picture again).
+  void Invalidate() { redraw_ = true; }
+  // Whether the coming frame must be drawn: always while a world is shown; on a still screen
+  // only when the pointer, the input, a command or an element asks for it.
+  bool FrameNeeded() const;
+
   void SetTimerActivate(platform::FrameTimer::Handler handler);
   void SetTimerDeactivate(platform::FrameTimer::Handler handler);
 
   platform::Display* Display = nullptr;
   platform::Input* Input = nullptr;
   platform::Mixer* Sound = nullptr;
+  std::unique_ptr<TSoundState> SoundState;
+  std::unique_ptr<TGPMidi> Music;
+  std::unique_ptr<TDXRegisterSound> SoundRegistry;
   std::optional<std::vector<std::string>> FontList;
   // Where the font files are, and how the platform makes a font file known to text drawing
   // (true on success); set by the main form.
@@ -210,6 +232,12 @@ class TGPKernel : public TGPStructure {
 
   // The objects handed to a mover with a collision notice; reused every tick.
   TListStructure scratch_;
+  // What the last drawn frame showed of the pointer, and whether something asked for a frame.
+  bool redraw_ = true;
+  int32_t drawnMouseX_ = -1;
+  int32_t drawnMouseY_ = -1;
+  bool drawnPressed_ = false;
+  const TGPStructure* drawnHovered_ = nullptr;
 };
 
 // The rules of the collision pass that belong to the objects' orders: whether the other object

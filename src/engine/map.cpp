@@ -4,6 +4,7 @@
 
 #include "anim/image_registry.h"
 #include "anim/picture_loading.h"
+#include "audio/sound_registry.h"
 #include "engine/kernel.h"
 #include "engine/object.h"
 #include "platform/display.h"
@@ -21,6 +22,13 @@ TGPMap::TGPMap(TGPKernel* kernel, int32_t cellSize, int32_t rows, int32_t cols,
     Elements.Add(std::move(cell));
   }
   Children = std::make_unique<TListStructure>();
+  if (kernel != nullptr && kernel->SoundState) {
+    // Sounds are placed by where they happen on an 800 x 600 screen.
+    TSoundState& s = *kernel->SoundState;
+    s.XScale = 0.0025f;
+    s.YScale = s.ZScale = 0.003333f;
+    s.XOffset = s.YOffset = s.ZOffset = -1.0f;
+  }
 }
 
 TGPMap::~TGPMap() = default;

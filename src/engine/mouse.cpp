@@ -73,3 +73,8 @@ void TGPMouse::Draw() {
   picture->Draw(Kernel->Display->GetSurface(), Kernel->MouseX - CursorClass->OffsetX,
                 Kernel->MouseY - CursorClass->OffsetY, frame);
 }
+
+bool TGPMouse::NeedsRedraw() const {
+  if ((Kinds & kdHidden) != 0 || CursorClass == nullptr) return false;
+  return CursorClass->LinesWidth > 1 || CursorClass->TimeLifes > 0;
+}

@@ -24,6 +24,8 @@ class TGPMouse : public TGPSprite {
   void Show(TObject* caller) override;
   void Hide() override;
   void Draw() override;
+  // An animated or short-lived shape changes on every drawn frame.
+  bool NeedsRedraw() const override;
 
   // Takes the look of a cursor class; nothing for nullptr or the current one.
   void SetCursorSlide(TOneCursor* slide);

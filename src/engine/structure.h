@@ -193,6 +193,9 @@ class TGPStructure : public TObject {
   virtual void DrawEffect(TGPStructure* owner);
   // Keys typed while this structure is the kernel's focused control.
   virtual void FocusedKeyDown(TObject* sender, uint16_t& key, uint8_t shift);
+  // True when the structure would look different if drawn again with nothing else changed (an
+  // animation, a blinking caret); a still screen is not drawn again while nothing says so.
+  virtual bool NeedsRedraw() const { return false; }
 
   // Child interface elements, found by name without regard to case.
   void AddInterface(TGPStructure* element);

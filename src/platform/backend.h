@@ -12,6 +12,9 @@ namespace platform {
 // and then returns nullptr, so the next backend gets its turn.
 struct Backend {
   const char* Name;
+  // A backend that puts nothing on a screen is never a silent fallback: a player without a
+  // display is told so instead of getting a game nobody can see.
+  bool OnlyWhenNamed;
   bool (*Available)();
   std::unique_ptr<Display> (*Create)(const std::string& caption, int32_t width, int32_t height);
 };

@@ -8,8 +8,8 @@ namespace platform {
 
 std::span<const Backend> Backends() {
   static const Backend table[] = {
-      {"sdl", &SdlDisplay::Available, &SdlDisplay::Create},
-      {"headless", &HeadlessDisplay::Available, &HeadlessDisplay::Create},
+      {"sdl", false, &SdlDisplay::Available, &SdlDisplay::Create},
+      {"headless", true, &HeadlessDisplay::Available, &HeadlessDisplay::Create},
   };
   return table;
 }
@@ -22,7 +22,7 @@ std::string RequestedBackend() {
 std::unique_ptr<Display> CreateDisplay(const std::string& caption, int32_t width, int32_t height) {
   const std::string wanted = RequestedBackend();
   for (const Backend& b : Backends()) {
-    if (!wanted.empty() && wanted != b.Name) continue;
+    if (wanted.empty() ? b.OnlyWhenNamed : wanted != b.Name) continue;
     if (!b.Available()) continue;
     if (auto display = b.Create(caption, width, height)) return display;
   }

@@ -87,7 +87,7 @@ class Display {
 };
 
 // Backend table: TEZBROLIN_BACKEND picks one by name ("sdl", "headless"); otherwise the first
-// that starts. Returns nullptr when none can start.
+// that starts among those that show a window. Returns nullptr when none can start.
 std::unique_ptr<Display> CreateDisplay(const std::string& caption, int32_t width = 800,
                                        int32_t height = 600);
 

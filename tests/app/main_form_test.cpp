@@ -94,6 +94,22 @@ TEST_F(MainForm, SystemMessagesKeepTheTimerAndOnlyFatalOnesEndTheProgram) {
   EXPECT_TRUE(form_.Kernel->Timer.Enabled());
 }
 
+TEST_F(MainForm, DisplayChangeHidesTheGameAndEndsIt) {
+  form_.WMDisplayChange();
+  EXPECT_FALSE(headless_->IsVisible());
+  EXPECT_TRUE(form_.Kernel->Suspended);
+  EXPECT_TRUE(form_.Terminated());
+}
+
+TEST(StartLevel, OnlyAWholeNumberCounts) {
+  struct Case {
+    const char* parameter;
+    int32_t level;
+  };
+  const Case cases[] = {{"3", 3}, {"12", 12}, {"3x", 0}, {"x3", 0}, {"", 0}, {" 3", 0}, {"99999999999", 0}};
+  for (const Case& c : cases) EXPECT_EQ(StartLevelFrom(c.parameter), c.level) << c.parameter;
+}
+
 TEST_F(MainForm, FormDestroyFreesTheKernelOnce) {
   form_.FormDestroy();
   EXPECT_EQ(form_.Kernel, nullptr);

@@ -50,6 +50,7 @@ TEST_F(SystemCheck, DecisionsOnTheMachine) {
       {"more than 4 GB, saturated", [](TSystemFacts& f) { f.Info.TotalPhysical = UINT32_MAX; }, true, {}},
       {"one processor at 166.0 MHz", [](TSystemFacts& f) { f.Info.ProcessorMHz = 166.0; }, true, {{8, 0}}},
       {"one processor at 166.1 MHz", [](TSystemFacts& f) { f.Info.ProcessorMHz = 166.1; }, true, {}},
+      {"one processor, clock unknown", [](TSystemFacts& f) { f.Info.ProcessorMHz = 0; }, true, {}},
       {"two processors at 100 MHz",
        [](TSystemFacts& f) {
          f.Info.ProcessorCount = 2;

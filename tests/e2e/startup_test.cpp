@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -213,6 +215,72 @@ TEST_F(ProgramFolder, WindowSingleCopyAndOrderlyCloseUnderX) {
   const int status = first->Wait(10000);
   EXPECT_EQ(status, 0) << first->Output();
   EXPECT_NE(first->Output().find("FormDestroy"), std::string::npos);
+}
+
+// The first visible window of the screen, waiting for one to appear; empty when none came.
+std::string VisibleWindow(const Environment& x, const std::string& namePattern) {
+  for (int i = 0; i < 100; ++i) {
+    const std::string found = e2e::RunAndCapture({"xdotool", "search", "--onlyvisible", "--name", namePattern}, x);
+    if (!found.empty()) return found.substr(0, found.find('\n'));
+    ::usleep(100000);
+  }
+  return "";
+}
+
+TEST_F(ProgramFolder, WithoutADisplayMessageSixEndsTheProgramAndTheNextStartOnXOpensItsWindow) {
+  WriteGoodArchive();
+  Environment none = BaseEnvironment("");
+  none["TEZBROLIN_BACKEND"] = std::nullopt;
+  none["DISPLAY"] = std::nullopt;
+  none["WAYLAND_DISPLAY"] = std::nullopt;
+  none["SDL_VIDEODRIVER"] = std::nullopt;
+  const auto started = std::chrono::steady_clock::now();
+  auto lost = Start(none, "no_display.log");
+  // The limit only tells a hang from an answer; how fast the answer comes is measured, not asserted.
+  const int status = lost->Wait(10000);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  std::printf("no display: ended after %lld ms\n", static_cast<long long>(took.count()));
+  EXPECT_EQ(status, 1) << lost->Output();
+  EXPECT_NE(lost->Output().find("system message 6"), std::string::npos) << lost->Output();
+  EXPECT_EQ(lost->Output().find("engine started"), std::string::npos) << lost->Output();
+
+  if (!e2e::ProgramAvailable("Xvfb") || !e2e::ProgramAvailable("xdotool"))
+    GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  VirtualScreen screen(root_ / "xvfb.log");
+  ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+  Environment env = BaseEnvironment("");
+  env["TEZBROLIN_BACKEND"] = std::nullopt;
+  env["DISPLAY"] = screen.Display();
+  env["WAYLAND_DISPLAY"] = std::nullopt;
+  env["SDL_VIDEODRIVER"] = std::nullopt;
+  auto game = Start(env, "on_x.log");
+  ASSERT_TRUE(game->WaitForOutput("engine started", 20000)) << game->Output();
+  EXPECT_FALSE(VisibleWindow({{"DISPLAY", screen.Display()}}, "^Tezbrolin").empty());
+  SendTerminate();
+  EXPECT_EQ(game->Wait(10000), 0) << game->Output();
+}
+
+TEST_F(ProgramFolder, FatalMessageAppearsInAWindowUnderXAndEndsTheProgramWhenDismissed) {
+  if (!e2e::ProgramAvailable("Xvfb") || !e2e::ProgramAvailable("xdotool"))
+    GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  VirtualScreen screen(root_ / "xvfb.log");
+  ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+  const Environment x = {{"DISPLAY", screen.Display()}};
+  std::ofstream(Archive()) << "this is no archive at all";
+  Environment env = BaseEnvironment("sdl");
+  env["DISPLAY"] = screen.Display();
+  env["WAYLAND_DISPLAY"] = std::nullopt;
+  env["SDL_VIDEODRIVER"] = "x11";
+  auto game = Start(env, "damaged.log");
+  ASSERT_TRUE(game->WaitForOutput("system message 0", 20000)) << game->Output();
+  // The game's own window stays hidden before the engine runs: the one visible window is the message.
+  const std::string box = VisibleWindow(x, ".");
+  ASSERT_FALSE(box.empty()) << game->Output();
+  EXPECT_TRUE(game->Running()) << "the message waits for the player";
+  EXPECT_EQ(game->Output().find(kArchiveName), std::string::npos) << "shown in the window, not on standard error";
+  e2e::RunAndCapture({"xdotool", "key", "--window", box, "Return"}, x);
+  EXPECT_EQ(game->Wait(10000), 1) << game->Output();
+  EXPECT_NE(game->Output().find("FormDestroy"), std::string::npos);
 }
 
 }  // namespace

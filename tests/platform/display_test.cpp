@@ -69,7 +69,20 @@ TEST(Backends, EnvironmentPicksTheHeadlessBackend) {
   ASSERT_EQ(setenv("TEZBROLIN_BACKEND", "no-such-backend", 1), 0);
   EXPECT_EQ(CreateDisplay("Tezbrolin"), nullptr);
   ASSERT_EQ(setenv("TEZBROLIN_BACKEND", "headless", 1), 0);
-  EXPECT_EQ(Backends().back().Name, std::string("headless"));  // the fallback that always starts
+}
+
+TEST(Backends, WithoutANameOnlyABackendThatShowsAWindowIsChosen) {
+  // No desktop and no name: nothing starts, rather than a game that nobody can see.
+  ASSERT_EQ(unsetenv("TEZBROLIN_BACKEND"), 0);
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  ASSERT_EQ(unsetenv("DISPLAY"), 0);
+  ASSERT_EQ(setenv("WAYLAND_DISPLAY", "tezbrolin-test-no-such-socket", 1), 0);
+  EXPECT_EQ(CreateDisplay("Tezbrolin"), nullptr);
+  unsetenv("WAYLAND_DISPLAY");
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+  ASSERT_EQ(setenv("TEZBROLIN_BACKEND", "headless", 1), 0);
+  for (const Backend& b : Backends()) EXPECT_EQ(b.OnlyWhenNamed, b.Name == std::string("headless")) << b.Name;
 }
 
 TEST(HeadlessDisplay, InjectedEventsDriveKeysMouseAndFocus) {

@@ -28,6 +28,22 @@ TEST(SystemInfo, ParsesCpuInfo) {
   EXPECT_DOUBLE_EQ(sysinfo::ClockFromCpuInfo("cpu MHz"), 0.0);  // no colon, no value
 }
 
+TEST(SystemInfo, ClockFromWhatTheKernelReports) {
+  struct Case {
+    const char* cpuinfo;
+    const char* cpufreq;
+    double mhz;
+  };
+  const Case cases[] = {
+      {kCpuInfo, "1800000\n", 2893.204},                          // the cpuinfo line comes first
+      {"processor : 0\nBogoMIPS : 50.00\n", "1800000\n", 1800.0},  // an ARM board with cpufreq
+      {"processor : 0\nBogoMIPS : 50.00\n", "", 0.0},              // neither: unknown, not slow
+      {"", "garbage", 0.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(sysinfo::ClockFromSystemFiles(c.cpuinfo, c.cpufreq), c.mhz) << c.cpuinfo << " / " << c.cpufreq;
+}
+
 TEST(SystemInfo, ParsesMemInfoAndSaturatesAtFourGigabytes) {
   struct Case {
     const char* text;

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "data/data_stream.h"
 #include "json.h"
+#include "levels/layout_properties.h"
 #include "levels/layout_stream.h"
 #include "levels/level_stream.h"
 #include "script/formats/compiled_script.h"
@@ -76,12 +77,36 @@ Json LevelJson(const TStructureOfLevel_1& level) {
       {"GaugeMaximum", level.GaugeMaximum}};
 }
 
+// What the game takes from a record: each property of the class with the value it applies (a
+// value pair only in its place, an event pair by its name wherever it stands), and the pairs it
+// drops because they stand elsewhere.
 Json ElementJson(const TLayoutElement& element) {
   Json props = Json::MakeObject();
-  for (const auto& [name, value] : element.Pairs) props.Set(name, value);
+  Json dropped = Json::MakeObject();
+  const auto events = element.Events();
+  if (const auto* order = LayoutProperties(element.ClassName)) {
+    for (size_t i = 0; i < order->size(); ++i) {
+      const TLayoutProperty& p = (*order)[i];
+      std::string value;
+      if (p.Kind == TLayoutKind::lkEvent) {
+        for (const auto& [name, handler] : events)
+          if (name == p.Name) value = handler;
+      } else if (const std::string* v = element.Value(p.Name)) {
+        value = *v;
+      }
+      props.Set(std::string(p.Name), value);
+    }
+    for (size_t i = 0; i < element.Pairs.size(); ++i) {
+      const auto& [name, value] = element.Pairs[i];
+      const bool inPlace = i < order->size() && (*order)[i].Name == name;
+      bool event = false;
+      for (const TLayoutProperty& p : *order) event = event || (p.Name == name && p.Kind == TLayoutKind::lkEvent);
+      if (!inPlace && !event && !value.empty()) dropped.Set(name, value);
+    }
+  }
   Json children = Json::MakeArray();
   for (const auto& child : element.Children) children.Push(ElementJson(child));
-  return Json::Object{{"Class", element.ClassName}, {"Properties", props}, {"Children", children}};
+  return Json::Object{{"Class", element.ClassName}, {"Properties", props}, {"Dropped", dropped}, {"Children", children}};
 }
 
 }  // namespace

@@ -15,7 +15,25 @@ HeadlessDisplay::HeadlessDisplay(const std::string& caption, int32_t width, int3
 
 std::unique_ptr<Display> HeadlessDisplay::Create(const std::string& caption, int32_t width, int32_t height) {
   const char* frames = std::getenv("TEZBROLIN_HEADLESS_FRAMES");
-  return std::make_unique<HeadlessDisplay>(caption, width, height, frames ? frames : "");
+  auto display = std::make_unique<HeadlessDisplay>(caption, width, height, frames ? frames : "");
+  if (const char* answers = std::getenv("TEZBROLIN_HEADLESS_ANSWERS")) {
+    for (const char* p = answers; *p != 0; ++p)
+      if (*p >= '0' && *p <= '9') display->PushMessageAnswer(*p - '0');
+  }
+  return display;
+}
+
+void HeadlessDisplay::PushMessageAnswer(int answer) {
+  std::lock_guard lock(mutex_);
+  answers_.push_back(answer);
+}
+
+std::optional<int> HeadlessDisplay::TakeMessageAnswer() {
+  std::lock_guard lock(mutex_);
+  if (answers_.empty()) return std::nullopt;
+  const int answer = answers_.front();
+  answers_.pop_front();
+  return answer;
 }
 
 void HeadlessDisplay::Present() {

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "platform/display.h"
 
@@ -20,6 +21,10 @@ class HeadlessDisplay : public Display {
 
   // Queues an event for WaitEvent; safe to call from another thread.
   void PushEvent(const Event& event);
+  // The input script's answers to window message boxes, taken in order (1 OK, 2 Cancel).
+  // TEZBROLIN_HEADLESS_ANSWERS ("2,1") fills the queue at creation.
+  void PushMessageAnswer(int answer);
+  std::optional<int> TakeMessageAnswer();
   const std::string& Caption() const { return caption_; }
   uint32_t FramesPresented() const { return framesPresented_; }
   bool CursorConfined() const { return confined_; }
@@ -65,6 +70,7 @@ class HeadlessDisplay : public Display {
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<Event> queue_;
+  std::deque<int> answers_;
 };
 
 }  // namespace platform

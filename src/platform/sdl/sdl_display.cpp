@@ -2,9 +2,20 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <string>
+
 #include "platform/sdl/sdl_keymap.h"
 
 namespace platform {
+namespace {
+
+// SDL's drivers that draw into memory only.
+bool ShowsNothing(const char* driver) {
+  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+}  // namespace
 
 // Only whether SDL has video drivers at all: opening the desktop once to probe and again to
 // create the window is slower and, on a busy X server, the second connection can be refused.
@@ -15,7 +26,28 @@ std::unique_ptr<Display> SdlDisplay::Create(const std::string& caption, int32_t 
   // Left to itself SDL backs the window surface with an OpenGL texture, which without a GPU
   // means a software rasteriser and its threads; the plain X image path is far cheaper here.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Without a desktop SDL falls back to drivers that show nothing. A game running unseen would
+  // hold the single-instance lock and send every later start on a real screen away; running
+  // without a window is what the headless backend is for, and only when asked for by name. So
+  // unless the user names drivers, SDL gets the list of those that show a window; a driver
+  // named anyway that shows nothing is refused after it started.
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!asked || !*asked) {
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      const char* name = SDL_GetVideoDriver(i);
+      if (!name || ShowsNothing(name)) continue;
+      if (!drivers.empty()) drivers += ',';
+      drivers += name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || ShowsNothing(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   // Hidden until the engine has started; the form shows it.
   SDL_Window* window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
@@ -28,6 +60,7 @@ std::unique_ptr<Display> SdlDisplay::Create(const std::string& caption, int32_t 
 
 SdlDisplay::SdlDisplay(SDL_Window* window, int32_t width, int32_t height)
     : window_(window), surface_(width, height) {
+  desktop_ = CurrentDesktop();
   // A joystick is optional: without the subsystem the game simply sees none.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) OpenFirstJoystick();
 }
@@ -146,8 +179,19 @@ bool SdlDisplay::Translate(const SDL_Event& in, Event& out) {
         case SDL_WINDOWEVENT_MINIMIZED: out.Type = K::Minimized; return true;
         case SDL_WINDOWEVENT_RESTORED: out.Type = K::Restored; return true;
         case SDL_WINDOWEVENT_EXPOSED: out.Type = K::Exposed; return true;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: return DesktopChanged(out);
         default: return false;
       }
+    // SDL 2 reports monitors coming and going and turning, and a window moving to another
+    // monitor; a new mode of the same monitor shows only as a changed desktop mode, which is
+    // compared on each of these events.
+    case SDL_DISPLAYEVENT:
+      if (in.display.event == SDL_DISPLAYEVENT_ORIENTATION &&
+          static_cast<int>(in.display.display) == desktop_.Index) {
+        out.Type = K::DisplayChanged;
+        return true;
+      }
+      return DesktopChanged(out);
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_JOYDEVICEADDED:
       if (!controller_ && !joystick_) OpenFirstJoystick();
@@ -160,6 +204,26 @@ bool SdlDisplay::Translate(const SDL_Event& in, Event& out) {
     default:
       return false;
   }
+}
+
+SdlDisplay::Desktop SdlDisplay::CurrentDesktop() const {
+  Desktop d;
+  d.Index = SDL_GetWindowDisplayIndex(window_);
+  SDL_DisplayMode mode;
+  if (d.Index >= 0 && SDL_GetDesktopDisplayMode(d.Index, &mode) == 0) {
+    d.Width = mode.w;
+    d.Height = mode.h;
+    d.Format = mode.format;
+  }
+  return d;
+}
+
+bool SdlDisplay::DesktopChanged(Event& out) {
+  const Desktop now = CurrentDesktop();
+  if (now == desktop_) return false;
+  desktop_ = now;
+  out.Type = Event::Kind::DisplayChanged;
+  return true;
 }
 
 void SdlDisplay::RefreshHeldKeys() {

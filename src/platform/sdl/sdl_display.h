@@ -47,10 +47,23 @@ class SdlDisplay : public Display {
   uint8_t MouseButtons() const override;
   JoystickState Joystick() const override;
   bool CanShowMessageBox() const override { return true; }
+  SDL_Window* Window() const { return window_; }
 
  private:
   // Converts an SDL event; false for events the game does not see.
   bool Translate(const SDL_Event& in, Event& out);
+  // The monitor the window is on and its desktop mode, to tell a display change from other
+  // display events.
+  struct Desktop {
+    int Index = -1;
+    int Width = 0;
+    int Height = 0;
+    uint32_t Format = 0;
+    bool operator==(const Desktop&) const = default;
+  };
+  Desktop CurrentDesktop() const;
+  // Fills `out` as DisplayChanged when the window's monitor or its mode differ from before.
+  bool DesktopChanged(Event& out);
   void RefreshHeldKeys();
   void OpenFirstJoystick();
   void CloseJoystick();
@@ -58,6 +71,7 @@ class SdlDisplay : public Display {
   SDL_Window* window_;
   Surface surface_;
   SDL_Surface* backBuffer_ = nullptr;  // SDL's view of surface_'s pixels
+  Desktop desktop_;
   std::array<bool, 256> held_{};
   _SDL_GameController* controller_ = nullptr;
   _SDL_Joystick* joystick_ = nullptr;  // used when the device is no known game controller

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -59,6 +60,12 @@ double ClockFromCpuInfo(std::string_view cpuinfo) {
   return std::strtod(value.c_str(), nullptr);
 }
 
+double ClockFromSystemFiles(std::string_view cpuinfo, std::string_view cpufreqMaxKHz) {
+  if (const double mhz = ClockFromCpuInfo(cpuinfo); mhz > 0) return mhz;
+  const uint64_t khz = LeadingNumber(cpufreqMaxKHz);
+  return khz > 0 && khz < UINT64_MAX ? static_cast<double>(khz) / 1000.0 : 0.0;
+}
+
 uint16_t ProcessorTypeFromCpuInfo(std::string_view cpuinfo) {
   const uint64_t family = LeadingNumber(FieldOf(cpuinfo, "cpu family"));
   if (family >= 5) return 586;  // every Pentium-class and later processor reports 586
@@ -85,20 +92,24 @@ std::string LanguageCodeFromLocale(std::string_view locale) {
 }  // namespace platform::sysinfo
 
 double MeasureProcessorClock() {
-  // Real-time priority is not granted to ordinary users here, so the measurement runs at the
-  // normal priority; the half second is long enough for a scheduler hiccup not to matter much.
+  // A short sample against the steady clock, divided by the time that really passed: the
+  // result does not depend on the sleep being exact, and start-up is held up by 20 ms instead
+  // of the half second a long sample took. Real-time priority is not granted to ordinary users
+  // here, so the sample runs at normal priority.
 #if defined(__x86_64__) || defined(__i386__)
-  using namespace std::chrono_literals;
-  std::this_thread::sleep_for(10ms);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   const uint64_t first = __rdtsc();
-  std::this_thread::sleep_for(500ms);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const uint64_t second = __rdtsc();
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
   // The whole 64-bit difference: a counter above 8.6 GHz would wrap a 32-bit one.
-  return static_cast<double>(second - first) / 500000.0;
-#else
-  // No time-stamp counter to read: take the clock the kernel reports, if any.
-  return platform::sysinfo::ClockFromCpuInfo(platform::sysinfo::ReadWholeFile("/proc/cpuinfo"));
+  if (micros > 0 && second > first) return static_cast<double>(second - first) / static_cast<double>(micros);
 #endif
+  // No time-stamp counter: what the kernel reports, or 0 when it reports nothing.
+  return platform::sysinfo::ClockFromSystemFiles(
+      platform::sysinfo::ReadWholeFile("/proc/cpuinfo"),
+      platform::sysinfo::ReadWholeFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"));
 }
 
 std::string SystemLanguageCode() {

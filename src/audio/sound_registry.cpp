@@ -1,0 +1,202 @@
+#include "audio/sound_registry.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "anim/formats/class_descriptions.h"
+#include "anim/picture_loading.h"
+#include "data/resource_archive.h"
+#include "data/streams.h"
+#include "data/wave_codec.h"
+#include "engine/kernel.h"
+#include "engine/object.h"
+#include "engine/object_pool.h"
+#include "engine/sprite.h"
+#include "platform/sys/paths.h"
+#include "script/execute_line.h"
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    begin = end + 1;
+  }
+  return lines;
+}
+
+bool InRange(int32_t c, int32_t low, int32_t high) { return c >= low && c <= high; }
+
+}  // namespace
+
+void TDXRegisterSound::LoadTable(TGPResource* archive) {
+  try {
+    std::unique_ptr<TStream> file;
+    TStream* in = nullptr;
+    if (archive != nullptr) {
+      if (!archive->Locate("Strings", "ListWave")) {
+        Enabled = false;
+        return;
+      }
+      in = archive;
+    } else {
+      const std::string folder = platform::JoinPath(ResourceFolder(), "Sound");
+      file = std::make_unique<TFileStream>(platform::FindFileIgnoringCase(folder, "ListWave.lw"),
+                                           fmOpenReadShared);
+      in = file.get();
+    }
+    for (int32_t& base : Bases) base = in->ReadI32();
+    std::string text;
+    if (archive != nullptr) {
+      text = ReadLongString(*in);
+    } else {
+      const std::vector<uint8_t> rest = in->ReadBytes(static_cast<size_t>(in->Remaining()));
+      text.assign(rest.begin(), rest.end());
+    }
+    Names = SplitLines(text);
+  } catch (const std::exception&) {
+    Enabled = false;
+  }
+}
+
+int32_t TDXRegisterSound::SoundNumber(int32_t c, int32_t index) const {
+  int32_t group = -1;
+  if (c == 1 || c == 2) {
+    group = sgBat;
+  } else if (InRange(c, 12, 31) || InRange(c, 71, 90) || InRange(c, 112, 119) || InRange(c, 131, 156)) {
+    group = sgBricks;
+  } else if (c == 3 || InRange(c, 32, 41) || InRange(c, 100, 111)) {
+    group = sgTargets;
+  } else if (c == 11 || InRange(c, 42, 61) || InRange(c, 91, 99) || InRange(c, 120, 130)) {
+    group = sgPrizes;
+  } else if (InRange(c, 62, 69)) {
+    group = sgBalls;
+  } else if (InRange(c, 4, 10)) {
+    group = sgShots;
+  } else if (c == kInterfaceClass) {
+    group = sgInterface;
+  }
+  return group < 0 ? index : Bases[static_cast<size_t>(group)] + index;
+}
+
+TWaveItem* TDXRegisterSound::Find(const std::string& name) const {
+  for (const auto& wave : Waves)
+    if (wave->Name == name) return wave.get();
+  return nullptr;
+}
+
+bool TDXRegisterSound::ReadEntry(TGPResource* archive, const std::string& entry, std::vector<uint8_t>& riff) {
+  if (archive == nullptr || !archive->Locate("Wav", entry)) return false;
+  riff = EncodeWave(ReadWaveFile(*archive));
+  return true;
+}
+
+TWaveItem* TDXRegisterSound::GetWave(int32_t idClass, int32_t index, TGPKernel& kernel) {
+  TSoundState& state = *kernel.SoundState;
+  if (!Enabled) {
+    state.Positional = false;
+    return nullptr;
+  }
+  const int32_t number = SoundNumber(idClass, index);
+  const std::string name = std::to_string(number);
+  if (TWaveItem* known = Find(name)) return known;
+  if (number < 0 || number >= static_cast<int32_t>(Names.size()) || mixer_ == nullptr) return nullptr;
+  TGPResource* level = kernel.LevelResource.get();
+  if (level == nullptr && kernel.Resource == nullptr) return nullptr;
+  const std::string& entry = Names[static_cast<size_t>(number)];
+  try {
+    // A subject may bring its own version of a sound; the others come from the main archive.
+    std::vector<uint8_t> riff;
+    if (!ReadEntry(level, entry, riff) &&
+        (level == kernel.Resource || !ReadEntry(kernel.Resource, entry, riff)))
+      return nullptr;  // looked for again next time
+    auto item = std::make_unique<TWaveItem>();
+    item->Buffer = mixer_->LoadWave(riff);
+    if (!item->Buffer) throw std::runtime_error("unplayable wave " + entry);
+    if (state.Positional) item->Caps = state.WaveCaps;
+    item->Name = name;
+    Waves.push_back(std::move(item));
+    return Waves.back().get();
+  } catch (const std::exception&) {
+    state.SoundOn = false;  // a damaged wave silences the rest of the run
+    return nullptr;
+  }
+}
+
+TWaveItem* TDXRegisterSound::GetWaveForSlide(int32_t idClass, const TOneSlide* slide, TGPKernel& kernel) {
+  if (slide == nullptr || slide->IDWav < 0) return nullptr;
+  return GetWave(idClass, slide->IDWav, kernel);
+}
+
+void TDXRegisterSound::KeepLoop(TGPStructure* owner, TWaveItem* wave) {
+  for (auto& [holder, kept] : loops_) {
+    if (holder == owner) {
+      kept = wave;
+      return;
+    }
+  }
+  loops_.emplace_back(owner, wave);
+}
+
+void TDXRegisterSound::StopLoopOf(const TGPStructure* owner) {
+  const auto it =
+      std::find_if(loops_.begin(), loops_.end(), [owner](const auto& p) { return p.first == owner; });
+  if (it == loops_.end()) return;
+  it->second->Buffer->SetLooping(false);
+  it->second->Buffer->Stop();
+  loops_.erase(it);
+}
+
+void TDXRegisterSound::StopAllLoops() {
+  for (auto& [owner, wave] : loops_) {
+    wave->Buffer->SetLooping(false);
+    wave->Buffer->Stop();
+  }
+  loops_.clear();
+}
+
+bool IsCarrion(const TGPStructure* structure) {
+  if (structure->Carrion) return true;
+  const auto* object = dynamic_cast<const TGPObject*>(structure);
+  return object != nullptr && (object->Dead || ObjectPool().Holds(object));
+}
+
+void PlayQueuedSound(TGPKernel& kernel, const TCommandView& command) {
+  if (!kernel.SoundState || !kernel.SoundState->SoundOn || !kernel.SoundRegistry) return;
+  TSoundState& state = *kernel.SoundState;
+  TGPStructure* object = command.SoundObject();
+  const int32_t idClass = object != nullptr ? object->IDClass : -1;
+  const bool loop = command.Loop() == 1;
+  if (loop && object != nullptr && IsCarrion(object)) return;
+
+  TDXRegisterSound& registry = *kernel.SoundRegistry;
+  TWaveItem* wave = nullptr;
+  if (command.SoundByIdentifier()) {
+    wave = registry.GetWave(idClass, command.SoundIdentifier(), kernel);
+  } else {
+    const auto* sprite = dynamic_cast<const TGPSprite*>(reinterpret_cast<TGPStructure*>(command.SoundKey()));
+    if (sprite != nullptr) wave = registry.GetWaveForSlide(idClass, sprite->Slide, kernel);
+  }
+  if (wave == nullptr) return;
+
+  platform::WaveBuffer& buffer = *wave->Buffer;
+  if (!loop || command.Force() == 1) {
+    buffer.SetLooping(loop);
+    if (loop && !buffer.Playing()) buffer.Rewind();
+    const platform::SoundPosition place{command.X() * state.XScale + state.XOffset,
+                                        command.Y() * state.YScale + state.YOffset, 0.5f};
+    buffer.Play((wave->Caps & TSoundState::kCaps3D) != 0 ? &place : nullptr);
+    state.WaveCaps = wave->Caps;
+    state.LastWave = &buffer;
+    if (loop && object != nullptr) registry.KeepLoop(object, wave);
+  } else {
+    buffer.SetLooping(false);  // the loop ends after its current pass
+  }
+}
