@@ -50,8 +50,10 @@ Canvas DrawBat(Mood mood) {
   return c;
 }
 
-Canvas DrawBrick(int toughness, Mood mood) {
-  Canvas c(64, 32);
+Canvas DrawBrick(int toughness, Mood mood, float scale) {
+  // Drawn on the 64 x 32 design grid, scaled as a whole.
+  const float k = scale;
+  Canvas c(static_cast<int32_t>(64 * k), static_cast<int32_t>(32 * k));
   Rgb face;
   switch (toughness) {
     case 1: face = Rgb8(240, 190, 60); break;   // soft: warm yellow
@@ -60,43 +62,43 @@ Canvas DrawBrick(int toughness, Mood mood) {
     default: face = Rgb8(128, 130, 136); break; // stone
   }
   const bool stone = toughness >= 256;
-  const float cx = 32, cy = 16, hw = 31, hh = 15;
-  const auto outline = [=](float x, float y) { return RoundRectDistance(x, y, cx, cy, hw, hh, 4); };
+  const float cx = 32 * k, cy = 16 * k, hw = 31 * k, hh = 15 * k, bevel = 4 * k;
+  const auto outline = [=](float x, float y) { return RoundRectDistance(x, y, cx, cy, hw, hh, 4 * k); };
   c.Fill(outline, [=](float x, float y) {
     // Bevel: the distance to the border decides the slope of the face, lit from the upper left.
     const float inner = -outline(x, y);
-    Rgb colour = face * (1.05f - 0.25f * (y / 32));
-    if (stone) colour = colour * (0.75f + 0.45f * Noise(x / 3, y / 3, 7) + 0.15f * Noise(x, y, 11));
-    if (inner < 4) {
+    Rgb colour = face * (1.05f - 0.25f * (y / (32 * k)));
+    if (stone) colour = colour * (0.75f + 0.45f * Noise(x / (3 * k), y / (3 * k), 7) + 0.15f * Noise(x / k, y / k, 11));
+    if (inner < bevel) {
       const float dx = x < cx ? -1.0f : 1.0f;
       const float dy = y < cy ? -1.0f : 1.0f;
       const bool horizontal = std::abs(x - cx) / hw < std::abs(y - cy) / hh;
       const float slope = horizontal ? -dy : -dx;  // +1 faces the light, -1 away from it
-      colour = colour * (1 + 0.35f * slope * (1 - inner / 4));
+      colour = colour * (1 + 0.35f * slope * (1 - inner / bevel));
     }
     return Brighter(colour, mood);
   });
   // Fittings that grow with toughness: a groove, riveted plates, iron bands on stone.
   if (toughness >= 2) {
-    c.Fill([=](float x, float y) { return std::abs(RoundRectDistance(x, y, cx, cy, 23, 8, 3)) - 0.6f; },
+    c.Fill([=](float x, float y) { return std::abs(RoundRectDistance(x, y, cx, cy, 23 * k, 8 * k, 3 * k)) - 0.6f; },
            [=](float, float) { return Brighter(face * 0.6f, mood); });
   }
   if (toughness >= 3) {
-    for (const float rx : {8.0f, 56.0f})
-      for (const float ry : {8.0f, 24.0f})
-        c.Fill([=](float x, float y) { return CircleDistance(x, y, rx, ry, 2.2f); },
-               [=](float x, float y) { return Brighter(Sphere(Rgb8(210, 210, 220), x, y, rx, ry, 2.2f, 16), mood); });
+    for (const float rx : {8.0f * k, 56.0f * k})
+      for (const float ry : {8.0f * k, 24.0f * k})
+        c.Fill([=](float x, float y) { return CircleDistance(x, y, rx, ry, 2.2f * k); },
+               [=](float x, float y) { return Brighter(Sphere(Rgb8(210, 210, 220), x, y, rx, ry, 2.2f * k, 16), mood); });
   }
   if (stone) {
-    for (const float bx : {18.0f, 46.0f})
-      c.Fill([=](float x, float y) { return RoundRectDistance(x, y, bx, cy, 2.5f, hh, 1); },
-             [=](float x, float y) { return Brighter(Sphere(Rgb8(70, 72, 80), x, cy, bx, cy, 3, 10) * (0.9f + 0.1f * (y / 32)), mood); });
+    for (const float bx : {18.0f * k, 46.0f * k})
+      c.Fill([=](float x, float y) { return RoundRectDistance(x, y, bx, cy, 2.5f * k, hh, 1); },
+             [=](float x, float y) { return Brighter(Sphere(Rgb8(70, 72, 80), x, cy, bx, cy, 3 * k, 10) * (0.9f + 0.1f * (y / (32 * k))), mood); });
   }
   if (mood == Mood::Dying && !stone) {
     // Cracks spreading from the point of the last hit.
     const float cracks[][4] = {{30, 14, 18, 4}, {30, 14, 44, 6}, {30, 14, 22, 28}, {30, 14, 50, 26}, {44, 6, 54, 2}};
-    for (const auto& k : cracks)
-      c.Fill([=](float x, float y) { return SegmentDistance(x, y, k[0], k[1], k[2], k[3], 0.7f); },
+    for (const auto& q : cracks)
+      c.Fill([=](float x, float y) { return SegmentDistance(x, y, q[0] * k, q[1] * k, q[2] * k, q[3] * k, 0.7f); },
              [](float, float) { return Rgb8(25, 20, 20); });
   }
   return c;
@@ -215,5 +217,49 @@ Canvas DrawField(int32_t width, int32_t height) {
     const float gx = std::abs(std::remainder(x, kStep)), gy = std::abs(std::remainder(y, kStep));
     return std::min(gx, gy) - 0.45f;
   }, [=](float, float y) { return Mix(Rgb8(80, 120, 220), Rgb8(40, 60, 130), y / h); }, 0.35f);
+  return c;
+}
+
+Canvas DrawPrize(PrizeLook look, Mood mood) {
+  Canvas c(32, 16);
+  const float cx = 16, cy = 8, hw = 15, hh = 7;
+  Rgb body;
+  switch (look) {
+    case PrizeLook::Split: body = Rgb8(230, 232, 240); break;
+    case PrizeLook::Glue: body = Rgb8(230, 160, 40); break;
+    case PrizeLook::SlowBalls: body = Rgb8(70, 110, 220); break;
+    case PrizeLook::Net: body = Rgb8(40, 200, 210); break;
+    case PrizeLook::Pierce: body = Rgb8(40, 150, 240); break;
+    case PrizeLook::Blast: body = Rgb8(90, 70, 75); break;
+    case PrizeLook::FastBalls: body = Rgb8(250, 200, 30); break;
+    case PrizeLook::Score: body = Rgb8(200, 170, 60); break;
+  }
+  // A lit capsule, the sign of its effect in dark ink on it.
+  c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, hw, hh, hh); },
+         [=](float x, float y) { return Brighter(Sphere(body, x, y * 1.6f, cx, cy * 1.6f, 16, 24), mood); });
+  const Rgb ink = Rgb8(20, 22, 34);
+  const auto line = [&](float ax, float ay, float bx, float by) {
+    c.Fill([=](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by, 0.8f); },
+           [=](float, float) { return ink; });
+  };
+  const auto dot = [&](float px, float py, float r) {
+    c.Fill([=](float x, float y) { return CircleDistance(x, y, px, py, r); }, [=](float, float) { return ink; });
+  };
+  switch (look) {
+    case PrizeLook::Split: dot(10, 8, 2); dot(16, 8, 2); dot(22, 8, 2); break;
+    case PrizeLook::Glue: dot(12, 7, 2.5f); dot(20, 9, 2.5f); break;
+    case PrizeLook::SlowBalls: line(18, 4, 13, 8); line(13, 8, 18, 12); break;
+    case PrizeLook::Net:
+      for (const float gx : {10.0f, 16.0f, 22.0f}) line(gx, 4, gx, 12);
+      line(7, 8, 25, 8);
+      break;
+    case PrizeLook::Pierce: line(10, 8, 22, 8); line(16, 3, 16, 13); break;
+    case PrizeLook::Blast:
+      c.Fill([=](float x, float y) { return std::abs(CircleDistance(x, y, cx, cy, 4)) - 0.9f; },
+             [=](float, float) { return Brighter(Rgb8(255, 130, 20), mood); });
+      break;
+    case PrizeLook::FastBalls: line(11, 4, 15, 8); line(15, 8, 11, 12); line(17, 4, 21, 8); line(21, 8, 17, 12); break;
+    case PrizeLook::Score: dot(16, 8, 3.5f); break;
+  }
   return c;
 }

@@ -84,6 +84,15 @@ int main(int argc, char** argv) {
       {"BallPierce", [](Mood m) { return DrawBall(BallKind::Pierce, m); }},
       {"BallFast", [](Mood m) { return DrawBall(BallKind::Fast, m); }},
       {"Gate", DrawGate},
+      {"BrickSmall", [](Mood m) { return DrawBrick(1, m, 0.5f); }},
+      {"PrizeSplit", [](Mood m) { return DrawPrize(PrizeLook::Split, m); }},
+      {"PrizeGlue", [](Mood m) { return DrawPrize(PrizeLook::Glue, m); }},
+      {"PrizeSlow", [](Mood m) { return DrawPrize(PrizeLook::SlowBalls, m); }},
+      {"PrizePierce", [](Mood m) { return DrawPrize(PrizeLook::Pierce, m); }},
+      {"PrizeBlast", [](Mood m) { return DrawPrize(PrizeLook::Blast, m); }},
+      {"PrizeFast", [](Mood m) { return DrawPrize(PrizeLook::FastBalls, m); }},
+      {"PrizeScore", [](Mood m) { return DrawPrize(PrizeLook::Score, m); }},
+      {"PrizeNet", [](Mood m) { return DrawPrize(PrizeLook::Net, m); }},
   };
   try {
     fs::create_directories(folder / "BMP_Unit");

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/demo_field.h"
+#include "app/game_session.h"
 #include "app/message_boxes.h"
 #include "audio/midi_player.h"
 #include "audio/sound_registry.h"
@@ -209,9 +209,9 @@ void TDlg_Tezbrolin::StartEngine() {
   HideTaskbar();
   Kernel->Start();
   Trace("engine started");
-  StartDemo();
-  // The main menu opens unless a demo plays at once.
-  if (!demo_) Kernel->ShowInterface("MainPanel", nullptr);
+  CreateSession();
+  // The main menu opens unless the command line started a game at once.
+  if (!StartGameFromCommandLine()) Kernel->ShowInterface("MainPanel", nullptr);
 }
 
 void TDlg_Tezbrolin::StartSound() {
@@ -248,21 +248,58 @@ void TDlg_Tezbrolin::StartScreens() {
   Trace("screens built");
 }
 
-void TDlg_Tezbrolin::StartDemo() {
-  std::string subject = FindOptionExact("Demo");
-  if (subject.empty()) {
-    const char* variable = std::getenv("TEZBROLIN_DEMO");
-    if (variable != nullptr) subject = variable;
+void TDlg_Tezbrolin::CreateSession() {
+  TSessionHost host;
+  host.ShowSystemMessage = [this](int32_t mode, int32_t index, const std::string& argument) {
+    ShowSystemMessage(mode, index, argument);
+  };
+  // Until the message screens exist a message counts as read at once; the trace names it.
+  host.ShowGameMessage = [](int32_t number, int32_t, const std::vector<std::string>&, std::function<void()> onOk,
+                            std::function<void()> onHide) {
+    Trace("game message " + std::to_string(number));
+    if (onOk) onOk();
+    if (onHide) onHide();
+  };
+  host.ClipCursor = [this] { ClipCursorToForm(); };
+  host.ReleaseCursor = [this] { ReleaseCursor(); };
+  host.CloseProgram = [this] { Terminate(); };
+  host.MouseCapture = [this] { return MouseCapture; };
+  host.SubmitResult = [] { Trace("game over"); };
+  Session = std::make_unique<TGameSession>(*Kernel, platform::JoinPath(ProgramFolder, "Resource"), std::move(host));
+  Session->StartLevelNumber = StartLevelNumber;
+}
+
+std::string TDlg_Tezbrolin::DefaultSubject() const {
+  const std::string folder = platform::JoinPath(ProgramFolder, "Resource");
+  std::string first;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 3 && (name.ends_with(".ig") || name.ends_with(".IG")) && (first.empty() || name < first))
+      first = name;
   }
-  if (subject.empty()) return;
-  demo_ = std::make_unique<TDemoField>(*Kernel, [this] { Terminate(); });
-  try {
-    demo_->Start(subject);
-    Trace("demo " + subject + " started");
-  } catch (const std::exception& e) {
-    Trace(std::string("demo not started: ") + e.what());
-    demo_.reset();
+  return first;
+}
+
+bool TDlg_Tezbrolin::StartGameFromCommandLine() {
+  if (!Session) return false;
+  const std::string folder = platform::JoinPath(ProgramFolder, "Resource");
+  std::string file;
+  if (Options.Subject) {
+    file = SubjectFileName(folder, *Options.Subject);
+    if (file.empty()) {
+      std::fprintf(stderr, "tezbrolin: no subject %s in %s\n", Options.Subject->c_str(), folder.c_str());
+      exitCode_ = 2;
+      Terminate();
+      return true;
+    }
+  } else if (Kernel->FindInterface("MainPanel") == nullptr) {
+    file = DefaultSubject();
   }
+  if (file.empty()) return false;
+  Session->PlaySubject(file, Options.Difficulty, Options.Player);
+  Trace("game of " + file + " started");
+  return true;
 }
 
 void TDlg_Tezbrolin::FormDestroy() {
@@ -271,8 +308,8 @@ void TDlg_Tezbrolin::FormDestroy() {
   ReleaseCursor();
   ShowTaskbar();
   Online.Done();  // DoneInternet only when the services were set up
+  Session.reset();  // before the kernel, whose events lead into it
   Kernel.reset();
-  demo_.reset();  // after the kernel, whose events call into it
   Sound.reset();  // after the kernel, whose waves it plays
   Trace("FormDestroy");
 }
@@ -315,9 +352,6 @@ void TDlg_Tezbrolin::HandleEvent(const platform::Event& event) {
       if (!formVisible_ && EngineStarted) RestoreFromTray();
       break;
     case K::DisplayChanged: WMDisplayChange(); break;
-    case K::MouseMove:
-      if (demo_) demo_->PointerMoved(event.X);
-      break;
     // The window needs its picture again: a still screen is drawn once more.
     case K::Exposed:
     case K::FocusGained:
@@ -415,7 +449,14 @@ void TDlg_Tezbrolin::OnConditionEvent(TObject*, TConditionKernel value) {
 }
 
 void TDlg_Tezbrolin::FormKeyDown(uint16_t key, uint8_t shift) {
+  if (Session) Session->KeyPressed(key);
   if (Kernel) Kernel->KeyDown(this, key, shift);
+  // Without a main menu screen, Enter at the menu condition plays the subject again.
+  constexpr uint16_t kVkReturn = 13;
+  if (key == kVkReturn && Session && Kernel->Condition == ck_MainInterface &&
+      Kernel->FindInterface("MainPanel") == nullptr) {
+    StartGameFromCommandLine();
+  }
 }
 
 void TDlg_Tezbrolin::FormMouseUp(uint8_t button) {
@@ -424,7 +465,6 @@ void TDlg_Tezbrolin::FormMouseUp(uint8_t button) {
 }
 
 void TDlg_Tezbrolin::DXDrawGPMouseDown(uint8_t button) {
-  if (demo_ && button == 0) demo_->Launch();
   if (!Kernel || !Kernel->Mouse) return;
   Kernel->Mouse->Pressed = true;
   Kernel->Mouse->Button = button;

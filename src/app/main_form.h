@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/online_services.h"
+#include "app/play_options.h"
 #include "data/format.h"
 #include "data/utilities.h"
 #include "engine/events.h"
@@ -15,7 +16,7 @@
 #include "platform/input.h"
 #include "ui/handler_table.h"
 
-class TDemoField;
+class TGameSession;
 struct TDlg_GPMessage;
 class TGPResource;
 namespace platform {
@@ -102,15 +103,22 @@ class TDlg_Tezbrolin : public TObject {
   std::unique_ptr<TGPResource> Archive;
   bool TopListShown = false;
   OnlineServices Online;
+  TPlayOptions Options;
+  // The game being played and its rules; made when the engine starts.
+  std::unique_ptr<TGameSession> Session;
   // The handlers the screens' element events are bound to by name.
   THandlerTable Handlers;
 
  private:
   void HandleEvent(const platform::Event& event);
   void HandleInstanceMessages();
-  // Plays a subject's first level at once when the "Demo <subject>" switch or TEZBROLIN_DEMO
-  // names one, before the game session with its menus exists.
-  void StartDemo();
+  void CreateSession();
+  // Starts a new game at once for --play, or, while the program has no main menu screen, of
+  // the first subject, so that the program always opens on something playable. Returns whether
+  // the command line decided what happens next (a game, or the end for an unknown subject).
+  bool StartGameFromCommandLine();
+  // The subject a game starts with when nobody chose one.
+  std::string DefaultSubject() const;
   // Registers the archive's sounds, makes the music player and applies the stored sound settings.
   void StartSound();
   bool MusicSwitchedOn() const;
@@ -122,7 +130,6 @@ class TDlg_Tezbrolin : public TObject {
   platform::FrameTimer& LoopTimer() { return Kernel ? Kernel->Timer : idleTimer_; }
 
   std::unique_ptr<platform::SingleInstance> instance_;
-  std::unique_ptr<TDemoField> demo_;
   std::unique_ptr<TDlg_GPMessage> messageWindow_;
   platform::FrameTimer idleTimer_;
   std::string caption_ = "Tezbrolin";

@@ -45,15 +45,13 @@ TPoint Centre(const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r
 
 bool MapHasNet(const TGPObject& ball) { return (ball.Kernel->Map->Kinds & kdNet) != 0; }
 
-// Scratch lists of one ball step; they keep their capacity, so a tick allocates nothing.
-TListStructure& Gathered() {
-  static TListStructure list;
-  return list;
+// Scratch lists of one ball step.
+TScratchList& BallScratch() {
+  static TScratchList scratch;
+  return scratch;
 }
-std::vector<TGPObject*>& Scratch() {
-  static std::vector<TGPObject*> list;
-  return list;
-}
+TListStructure& Gathered() { return BallScratch().List; }
+std::vector<TGPObject*>& Scratch() { return BallScratch().Objects; }
 
 void StepTimedKinds(TGPObject& ball) {
   if ((ball.Kinds & kdNoBallContact) == 0) return;

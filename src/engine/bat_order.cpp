@@ -46,9 +46,9 @@ void CenterPointerOn(TGPObject& bat) {
 
 // Steps the bat back out of whatever solid it moved into this tick.
 void StepOutOfObstacles(TGPObject& bat, TFixed savedVX, TFixed savedVY) {
-  // Scratch lists that keep their capacity, so a tick allocates nothing.
-  static TListStructure gathered;
-  static std::vector<TGPObject*> found;
+  static TScratchList scratch;
+  TListStructure& gathered = scratch.List;
+  std::vector<TGPObject*>& found = scratch.Objects;
   bat.Kernel->Map->GatherCells(gathered, &bat);
   const TRect batRect = bat.GetRect();
   found.clear();

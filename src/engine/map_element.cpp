@@ -17,6 +17,8 @@ constexpr uint8_t kCellPace = 100;
 }  // namespace
 
 TGPMapElement::TGPMapElement(TGPKernel* kernel, int32_t idClass) : TGPSprite(kernel, idClass) {
+  // Room for a crowded cell from the start, so play never grows the list.
+  Objects.reserve(32);
   RollTick = 250;
   TakeClass(idClass);
 }

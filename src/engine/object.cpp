@@ -463,7 +463,8 @@ int32_t TGPObject::Carry(TGPObject* other) {
   other->CarryY = other->GetY() - GetY();
   other->SetX(GetX() + static_cast<int32_t>(Round(other->CarryX)));
   other->SetY(GetY() + static_cast<int32_t>(Round(other->CarryY)));
-  other->SetKind(kdCarried);
+  // The bit itself: the rider's SetKind with the carried bit is what asks a carrier to Carry.
+  other->Kinds |= kdCarried;
   other->Parent = this;
   other->ClearOrders();
   Carried->Add(other);
@@ -473,7 +474,7 @@ int32_t TGPObject::Carry(TGPObject* other) {
 
 void TGPObject::Drop(TGPObject* other) {
   if (!Carried) return;
-  if (Carried->Remove(other) >= 0) other->SetKind(-kdCarried);
+  if (Carried->Remove(other) >= 0) other->Kinds &= ~kdCarried;
   if (Carried->Empty()) SetKind(-kdCarrier);
 }
 

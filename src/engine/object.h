@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/numbers.h"
+#include "data/published.h"
 #include "engine/sprite.h"
 #include "script/record_pools.h"
 
@@ -58,9 +59,14 @@ std::array<TOrderType, kOrderTypeCount>& OrderTypes();
 // A moving game object: bat, balls, bricks, prizes and targets differ only in their class data,
 // animation, order and script. Positions, velocities and speeds are 16.16 fixed point in
 // play-field pixels; directions are bytes in 256ths of a turn (0 right, 64 down).
-class TGPObject : public TGPSprite {
+//
+// Scripts read the published properties (position, speeds, direction) by name.
+class TGPObject : public TGPSprite, public TPersistent {
  public:
   static constexpr TClass Class{"TGPObject", &TGPSprite::Class};
+  static const TPropertyTable& Table();
+  const TPropertyTable& PublishedProperties() const override { return Table(); }
+  using TGPStructure::ClassName;
 
   // The owner must be a nation; the object loads its class record and animation from it.
   TGPObject(TGPNation* nation, int32_t idClass);
@@ -76,6 +82,13 @@ class TGPObject : public TGPSprite {
   void SetSlide(TOneSlide* slide) override;
   void SetState(int32_t n) override;
   int32_t SetAttachMode(TGPStructure* target, int32_t mode) override;
+  // The kind bits of the game rules: carrying, weapons, the bat's marks, super speed. Raises no
+  // OnGPSetKind. -kdResetAll clears every kind.
+  void SetKind(int32_t value) override;
+  // Drops a prize for each (class, kind 2) pair whose class is a prize not already falling.
+  void Splinter(std::span<const int32_t> idKinds, std::span<const int32_t> idClasses);
+  // Raises OnGPSplinterEvent (Source, self, IDKinds, IDClasses).
+  void RaiseSplinter(TObject* source, std::span<const int32_t> idKinds, std::span<const int32_t> idClasses);
 
   // Position in whole pixels (rounded to nearest) and the steps of motion.
   int32_t GetX() const;
@@ -192,6 +205,10 @@ class TGPObject : public TGPSprite {
   // Out of play: through the kernel (which raises OnPUSH), or straight to the pool without one.
   void ReleaseToPool();
   void ApplyBoxRule();
+  void SetKindBits(int32_t value);
+  void ClearKindBits(int32_t bits);
+  // Shows an effect of the class over the object, attached in the mode.
+  void AttachEffect(int32_t effectClass, int32_t mode);
   void RecomputeVelocity();
   // Raises the kernel's velocity check for the axis (0 X, 1 Y, 4 speed) when one is assigned.
   bool CheckVelocity(double& value, uint8_t axis);

@@ -10,6 +10,7 @@
 #include "engine/object.h"
 #include "engine/phantom.h"
 #include "engine/weapon.h"
+#include "script/code.h"
 #include "ui/data_fields.h"
 
 namespace {
@@ -114,6 +115,8 @@ void RestartClassTimer(TGPObject& object) {
 
 void InstallBatOrder();
 void InstallBallOrder();
+void InstallFallOrder();
+void InstallOtherOrders();
 
 namespace {
 
@@ -125,7 +128,10 @@ bool IsMutual(const TGPObject& other) { return other.Slide != nullptr && other.S
 void InstallOrders() {
   InstallBatOrder();
   InstallBallOrder();
+  InstallFallOrder();
+  InstallOtherOrders();
   CollisionRules() = TCollisionRules{IsMutual, Hit};
   PhantomPool();
   WeaponPool();
+  InstallScriptLoader();
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "engine/structure.h"
 
 class TGPObject;
-class TGPStructure;
 
 // Fixed class numbers the order handlers test, and the nation each group lives in.
 constexpr bool IsBatClass(int32_t c) { return c == 1; }
@@ -79,8 +81,8 @@ struct TBatState {
 };
 TBatState& BatState();
 
-// Fills the order table with the bat and ball orders, gives the kernel's collision pass the hit
-// rule, and installs the phantom and weapon pools. The program calls it once at start-up.
+// Fills the order table, gives the kernel's collision pass the hit rule, installs the phantom
+// and weapon pools and the script loader. The program calls it once at start-up.
 void InstallOrders();
 
 // The direction of (dx, dy) in 256ths of a turn with Y pointing down, 0..256: a vector pointing
@@ -100,3 +102,16 @@ void QueueSound(TGPObject& object, uint16_t n);
 // the caller then restarts it with RestartClassTimer.
 bool StepClassTimer(TGPObject& object);
 void RestartClassTimer(TGPObject& object);
+
+// A scratch list of a handler: filled and emptied within one step, it is made with room for a
+// crowded tick, so play never grows it.
+constexpr int32_t kScratchCapacity = 256;
+struct TScratchList {
+  TScratchList() {
+    for (int32_t i = 0; i < kScratchCapacity; ++i) List.Append(nullptr);
+    List.Detach();
+    Objects.reserve(kScratchCapacity);
+  }
+  TListStructure List;
+  std::vector<TGPObject*> Objects;
+};

@@ -1,11 +1,13 @@
-// The demo start of the real program on the headless backend: the Testfield subject's first
-// level is placed, drawn with its generated pictures, and its balls leave by themselves and fly.
+// The real program started with --play on the headless backend: a game of Testfield begins at
+// once, is drawn with its generated pictures, and its ball leaves the bat by itself and flies.
+// Its own options are checked before anything starts.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <set>
 
@@ -40,8 +42,8 @@ void DropMiddleFrames(const fs::path& folder) {
   for (auto it = std::next(frames.begin()); it != end; ++it) fs::remove(*it);
 }
 
-TEST(Demo, TestfieldIsDrawnAndItsBallsFly) {
-  const fs::path root = fs::path(TZB_TEST_TMP) / ("demo" + std::to_string(::getpid()));
+TEST(Play, ATestfieldGameIsDrawnAndItsBallFlies) {
+  const fs::path root = fs::path(TZB_TEST_TMP) / ("play" + std::to_string(::getpid()));
   fs::remove_all(root);
   const fs::path program = root / "bin" / "tezbrolin";
   const fs::path frames = root / "frames";
@@ -56,18 +58,17 @@ TEST(Demo, TestfieldIsDrawnAndItsBallsFly) {
     fs::copy_file(built, root / "bin" / "Resource" / archive);
   }
 
-  e2e::ChildProcess game({program.string(), "Demo", "Testfield"},
+  e2e::ChildProcess game({program.string(), "--play", "Testfield", "--difficulty", "2"},
                          {{"TEZBROLIN_BACKEND", "headless"},
                           {"TEZBROLIN_TRACE", "1"},
-                          {"TEZBROLIN_DEMO", std::nullopt},
                           {"TEZBROLIN_HEADLESS_FRAMES", frames.string()},
                           {"TEZBROLIN_REGISTRY", (root / "user.reg").string()},
                           {"XDG_RUNTIME_DIR", (root / "run").string()}},
                          (root / "log").string());
   ASSERT_TRUE(game.Started());
-  ASSERT_TRUE(game.WaitForOutput("demo Testfield started", 20000)) << game.Output();
+  ASSERT_TRUE(game.WaitForOutput("game of Testfield.ig started", 20000)) << game.Output();
 
-  // A few hundred ticks: the balls wait about two seconds, then fly into the bricks.
+  // A few hundred frames: the ball waits on the bat about eight seconds, then flies.
   const fs::path enough = frames / "frame_000300.bmp";
   for (int i = 0; i < 600 && NewestFrame(frames) < enough; ++i) {
     DropMiddleFrames(frames);
@@ -91,6 +92,31 @@ TEST(Demo, TestfieldIsDrawnAndItsBallsFly) {
   for (size_t i = 0; i < first.Pixels.size(); ++i) changed += first.Pixels[i] != last.Pixels[i];
   EXPECT_GT(changed, 100u);
   fs::remove_all(root);
+}
+
+TEST(Play, BadOptionsAreOneLineAndExitStatusTwo) {
+  const fs::path program = fs::path(TZB_BIN_DIR) / "tezbrolin";
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  for (const Case& c : {Case{{"--bogus"}, "unknown option --bogus"},
+                        Case{{"--play", "Testfield", "--difficulty", "4"}, "--difficulty must be 1, 2 or 3"},
+                        Case{{"--play"}, "--play needs a value"},
+                        Case{{"--player", "Ann"}, "go with --play SUBJECT"}}) {
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const fs::path log = fs::path(TZB_TEST_TMP) / ("play-options" + std::to_string(::getpid()));
+    e2e::ChildProcess run(argv, {{"TEZBROLIN_BACKEND", "headless"}}, log.string());
+    EXPECT_EQ(run.Wait(10000), 2) << c.says;
+    const std::string output = run.Output();
+    EXPECT_NE(output.find(c.says), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    fs::remove(log);
+  }
+  const std::string help = e2e::RunAndCapture({program.string(), "--help"}, {{"TEZBROLIN_BACKEND", "headless"}});
+  for (const char* option : {"--play", "--difficulty", "--player"})
+    EXPECT_NE(help.find(option), std::string::npos) << help;
 }
 
 }  // namespace

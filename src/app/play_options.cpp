@@ -1,0 +1,83 @@
+#include "app/play_options.h"
+
+#include <filesystem>
+
+#include "platform/sys/paths.h"
+
+namespace {
+
+bool ParseDifficulty(const std::string& text, int32_t& out) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '3') return false;
+  out = text[0] - '0';
+  return true;
+}
+
+}  // namespace
+
+TPlayOptions ParsePlayOptions(const std::vector<std::string>& arguments) {
+  TPlayOptions options;
+  bool difficultyGiven = false;
+  bool playerGiven = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a.rfind("--", 0) != 0) continue;
+    const auto value = [&](std::string& into) {
+      if (i + 1 >= arguments.size()) {
+        options.Error = a + " needs a value";
+        return false;
+      }
+      into = arguments[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help") {
+      options.Help = true;
+    } else if (a == "--play") {
+      if (!value(v)) return options;
+      options.Subject = v;
+    } else if (a == "--difficulty") {
+      if (!value(v)) return options;
+      if (!ParseDifficulty(v, options.Difficulty)) {
+        options.Error = "--difficulty must be 1, 2 or 3, not \"" + v + "\"";
+        return options;
+      }
+      difficultyGiven = true;
+    } else if (a == "--player") {
+      if (!value(v)) return options;
+      if (v.empty() || v.size() > 20) {
+        options.Error = "--player takes a name of 1 to 20 characters";
+        return options;
+      }
+      options.Player = v;
+      playerGiven = true;
+    } else {
+      options.Error = "unknown option " + a + " (see --help)";
+      return options;
+    }
+  }
+  if (!options.Subject && (difficultyGiven || playerGiven) && !options.Help)
+    options.Error = "--difficulty and --player go with --play SUBJECT";
+  return options;
+}
+
+std::string PlayOptionsHelp() {
+  return "Usage: tezbrolin [--play SUBJECT [--difficulty N] [--player NAME]] [Lang CODE] [3DSound OFF]\n"
+         "  --play SUBJECT    start a new game of the subject at once (Testfield or Testfield.ig)\n"
+         "  --difficulty N    1 easy, 2 normal, 3 hard (default 1)\n"
+         "  --player NAME     the player's name, up to 20 characters (default Player)\n"
+         "  --help            this text\n"
+         "  Lang CODE         interface language: 407, 409 or 419\n"
+         "  3DSound OFF       plain stereo sound\n";
+}
+
+std::string SubjectFileName(const std::string& resourceFolder, const std::string& subject) {
+  // A subject is a file of the resource folder, never a path elsewhere.
+  if (subject.empty() || subject.find('/') != std::string::npos || subject == "." || subject == "..") return "";
+  for (const std::string& name : {subject, subject + ".ig"}) {
+    const std::string found = platform::FindFileIgnoringCase(resourceFolder, name);
+    std::error_code ec;
+    if (!found.empty() && std::filesystem::is_regular_file(found, ec))
+      return std::filesystem::path(found).filename().string();
+  }
+  return "";
+}

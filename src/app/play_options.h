@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The program's own "--" options. Words without dashes ("Lang 407", "3DSound OFF", the start
+// level switch) are the classic command line and are read where they are used.
+struct TPlayOptions {
+  bool Help = false;
+  std::string Error;  // one line naming the problem; empty when the options are good
+  std::optional<std::string> Subject;  // --play SUBJECT: start a new game of it at once
+  int32_t Difficulty = 1;
+  std::string Player = "Player";
+};
+
+TPlayOptions ParsePlayOptions(const std::vector<std::string>& arguments);
+// The lines --help prints.
+std::string PlayOptionsHelp();
+// The subject's file in the resource folder: the name as given, or with ".ig" added.
+std::string SubjectFileName(const std::string& resourceFolder, const std::string& subject);
