@@ -17,7 +17,7 @@
 #include "engine/nation.h"
 #include "engine/object.h"
 #include "engine/orders.h"
-#include "engine/prize_rules.h"
+#include "engine/prizes.h"
 #include "platform/headless/headless_display.h"
 #include "platform/input.h"
 #include "ui/data_fields.h"

@@ -16,7 +16,7 @@
 #include "engine/object.h"
 #include "engine/object_pool.h"
 #include "engine/orders.h"
-#include "engine/prize_rules.h"
+#include "engine/prizes.h"
 #include "engine/structure_pool.h"
 #include "levels/level_stream.h"
 #include "platform/sys/paths.h"
@@ -212,6 +212,7 @@ void TGameSession::StartNewGame() {
   if (!Kernel.LevelStream) return;
   TGameValues& values = GameValues();
   values.ExtraLivesEarned = 0;
+  PrizeRules().BonusLives = 0;
   const int32_t d = static_cast<int32_t>(record.Difficulty);
   values.Difficulty = d;
   if (d >= 1 && d <= 3) {
@@ -339,8 +340,8 @@ void TGameSession::OnGPCreateGames(TObject*, const std::string& name) {
 // ---- a level
 
 void TGameSession::ReleaseTables() {
-  GameValues().PrizeTable.clear();
-  GameValues().TargetTable.clear();
+  PrizeRules().PrizeTable.clear();
+  PrizeRules().TargetTable.clear();
 }
 
 void TGameSession::StartLevel(int32_t number, bool quiet) {
@@ -381,7 +382,7 @@ void TGameSession::PlayLevel(std::unique_ptr<TStructureOfLevel_1> record, int32_
   values.BatLine = level.BatY;
   values.NetDuration = level.LevelValueB;
   values.LevelValueA = level.LevelValueA;
-  values.NetCounter = 0;
+  PrizeRules().NetCounter = 0;
   SetFieldValue(GameFields().ChargeField, 0);
   SetFieldValue(GameFields().LevelField, number);
   GameRecord().SpeedFactor = SpeedFactorOf(level, static_cast<int32_t>(GameRecord().Difficulty));
@@ -504,9 +505,8 @@ void TGameSession::CreateLevelObjects(const TStructureOfLevel_1& level) {
         ApplyLevelRecord(*prize, r, true);
         Kernel.ReleaseObject(pkObject, prize);
       }
-      const int32_t share = total > 0 ? static_cast<int32_t>(static_cast<int64_t>(r.Weight) * 100 / total) : 0;
-      const int32_t upper = sum + share * values.ChanceScale / 100;
-      values.PrizeTable.push_back({1, sum, upper, r.AddParamInt1, r.ClassID});
+      const int32_t upper = sum + PrizeShare(r.Weight, static_cast<int32_t>(total));
+      PrizeRules().PrizeTable.push_back({1, sum, upper, r.AddParamInt1, r.ClassID});
       sum = upper;
     }
   }
@@ -527,8 +527,8 @@ void TGameSession::CreateLevelObjects(const TStructureOfLevel_1& level) {
         target->Strength += TargetToughnessBonus();
         Kernel.ReleaseObject(pkObject, target);
       }
-      const int32_t upper = sum + values.ChanceScale * r.Weight / 100;
-      values.TargetTable.push_back({2, sum, upper, r.AddParamInt1, r.ClassID});
+      const int32_t upper = sum + TargetShare(r.Weight);
+      PrizeRules().TargetTable.push_back({2, sum, upper, r.AddParamInt1, r.ClassID});
       sum = upper;
     }
     TargetNation = targets;

@@ -18,7 +18,7 @@
 #include "engine/object.h"
 #include "engine/orders.h"
 #include "engine/phantom.h"
-#include "engine/prize_rules.h"
+#include "engine/prizes.h"
 #include "engine/structure_pool.h"
 #include "engine/weapon.h"
 #include "platform/display.h"
@@ -288,8 +288,8 @@ void TGameSession::WorldStep(TObject*) {
     }
   }
   if (Kernel.Map && (Kernel.Map->Kinds & kdNet) != 0) {
-    if (values.NetCounter < values.NetDuration) {
-      ++values.NetCounter;
+    if (PrizeRules().NetCounter < values.NetDuration) {
+      ++PrizeRules().NetCounter;
     } else {
       Kernel.Map->SetKind(-kdNet);
     }
@@ -314,14 +314,7 @@ void TGameSession::WorldStep(TObject*) {
 
 void TGameSession::SpawnTarget() {
   TGameValues& values = GameValues();
-  const int32_t s = Random(values.ChanceScale);
-  int32_t idClass = -1;
-  for (const TDistributionEntry& entry : values.TargetTable) {
-    if (entry.Lower <= s && s <= entry.Upper) {
-      idClass = entry.Class;
-      break;
-    }
-  }
+  const int32_t idClass = PickTargetClass(Random(values.ChanceScale));
   if (idClass == -1 || !Kernel.Map) return;
   auto* target = static_cast<TGPObject*>(Kernel.AcquireObject(pkObject, TargetNation, true, idClass));
   if (target == nullptr) return;

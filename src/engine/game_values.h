@@ -2,17 +2,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
-// One entry of a distribution table: a draw R below ChanceScale with Lower <= R <= Upper (the
-// prize draw takes the open interval) picks Class. Param is the record's AddParamInt1.
-struct TDistributionEntry {
-  int32_t Kind = 0;  // 1 prize, 2 target
-  int32_t Lower = 0;
-  int32_t Upper = 0;
-  int32_t Param = 0;
-  int32_t Class = 0;
-};
 
 // Values of the running game that the objects' motion, the orders and the play rules read
 // every tick; the game session sets them when a game or a level starts. Index 0 of the
@@ -33,7 +22,6 @@ struct TGameValues {
   int32_t PrizeChance = 990;   // a hit brick drops a prize when a draw is at most this
   int32_t TargetChance = 990;  // a moving target appears when a draw is below this
   int32_t NetDuration = 300;   // ticks the net lasts
-  int32_t NetCounter = 0;      // ticks the net has lasted; a net prize restarts it
   int32_t ChargeMaximum = 600;
   int32_t BrickCheckInterval = 50;
   int32_t AutoLaunchBase = 520;
@@ -47,10 +35,6 @@ struct TGameValues {
   // Medal thresholds.
   int32_t SS = 300000, CCP = 5, SGCB = 5, FH = 10, TL = 10, SA = 5, UF = 5, SKB = 5;
   int32_t ExtraLivesEarned = 0;
-
-  // Rebuilt at every level start from the level's prize (nation 1) and target (nation 2) records.
-  std::vector<TDistributionEntry> PrizeTable;
-  std::vector<TDistributionEntry> TargetTable;
 
   // SuperSpeedup of the current difficulty, 1 outside 1..3.
   double SuperSpeedupNow() const {

@@ -43,7 +43,7 @@ TEST_F(SessionWorld, PrizeAndTargetTablesFollowTheWeights) {
   level->PercentA = 50;
   level->PercentB = 25;
   session->PlayLevel(std::move(level), 0, true);
-  const auto& table = GameValues().PrizeTable;
+  const auto& table = PrizeRules().PrizeTable;
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[0].Lower, 0);
   EXPECT_EQ(table[0].Upper, 330);
@@ -53,8 +53,8 @@ TEST_F(SessionWorld, PrizeAndTargetTablesFollowTheWeights) {
   EXPECT_EQ(table[1].Class, 44);
   EXPECT_EQ(GameValues().PrizeChance, 500);
   EXPECT_EQ(GameValues().TargetChance, 250);
-  ASSERT_EQ(GameValues().TargetTable.size(), 1u);
-  EXPECT_EQ(GameValues().TargetTable[0].Upper, 1000) << "weight 100 of the level's target";
+  ASSERT_EQ(PrizeRules().TargetTable.size(), 1u);
+  EXPECT_EQ(PrizeRules().TargetTable[0].Upper, 1000) << "weight 100 of the level's target";
 }
 
 TEST_F(SessionWorld, ALevelNumberOutsideTheStreamStartsLevelZero) {

@@ -17,7 +17,7 @@
 #include "engine/nation.h"
 #include "engine/object.h"
 #include "engine/orders.h"
-#include "engine/prize_rules.h"
+#include "engine/prizes.h"
 #include "platform/headless/headless_display.h"
 #include "platform/input.h"
 #include "ui/data_fields.h"
@@ -27,6 +27,7 @@ class SessionWorld : public ::testing::Test {
   SessionWorld() : display("test", 800, 600, ""), input(&display) {
     SetRandomSeed(7);
     GameValues() = TGameValues{};
+    PrizeRules() = TPrizeRules{};
     BatState() = TBatState{};
     InstallOrders();
     kernel = std::make_unique<TGPKernel>(&display, nullptr, &input);
