@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "anim/formats/class_descriptions.h"
 #include "app/game_session.h"
 #include "data/random.h"
 #include "engine/game_values.h"

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DemoWithSound : public ::testing::Test {
+class PlayWithSound : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::path(TZB_TEST_TMP) / ("audio" + std::to_string(::getpid()));
@@ -34,12 +34,11 @@ class DemoWithSound : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  // Runs the demo for about `ms` milliseconds with the given audio driver; returns its output.
-  std::string RunDemo(const std::string& driver, int ms) {
-    e2e::ChildProcess game({(root_ / "bin" / "tezbrolin").string(), "Demo", "Testfield"},
+  // Plays Testfield for about `ms` milliseconds with the given audio driver; returns its output.
+  std::string PlayTestfield(const std::string& driver, int ms) {
+    e2e::ChildProcess game({(root_ / "bin" / "tezbrolin").string(), "--play", "Testfield"},
                            {{"TEZBROLIN_BACKEND", "headless"},
                             {"TEZBROLIN_TRACE", "1"},
-                            {"TEZBROLIN_DEMO", std::nullopt},
                             {"TEZBROLIN_HEADLESS_FRAMES", std::nullopt},
                             {"TEZBROLIN_AUDIO", std::nullopt},
                             {"SDL_AUDIODRIVER", driver},
@@ -49,7 +48,7 @@ class DemoWithSound : public ::testing::Test {
                             {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
                            (root_ / "log").string());
     EXPECT_TRUE(game.Started());
-    EXPECT_TRUE(game.WaitForOutput("demo Testfield started", 20000)) << game.Output();
+    EXPECT_TRUE(game.WaitForOutput("game of Testfield", 20000)) << game.Output();
     ::usleep(static_cast<useconds_t>(ms) * 1000);
     platform::SingleInstance other("tezbrolin", (root_ / "run").string());
     EXPECT_TRUE(other.Signal(platform::SingleInstance::Message::Terminate));
@@ -62,8 +61,8 @@ class DemoWithSound : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(DemoWithSound, PlayedLevelSoundsWithoutClipping) {
-  RunDemo("disk", 5000);
+TEST_F(PlayWithSound, PlayedLevelSoundsWithoutClipping) {
+  PlayTestfield("disk", 5000);
   std::ifstream in(Capture(), std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   size_t sounding = 0;
@@ -79,8 +78,8 @@ TEST_F(DemoWithSound, PlayedLevelSoundsWithoutClipping) {
   EXPECT_LT(peak, 32767);
 }
 
-TEST_F(DemoWithSound, WithoutAnAudioDeviceTheGamePlaysOnAndSaysWhyOnce) {
-  const std::string output = RunDemo("no-such-driver", 1000);
+TEST_F(PlayWithSound, WithoutAnAudioDeviceTheGamePlaysOnAndSaysWhyOnce) {
+  const std::string output = PlayTestfield("no-such-driver", 1000);
   const size_t said = output.find("sound and music off");
   ASSERT_NE(said, std::string::npos) << output;
   EXPECT_EQ(output.find("sound and music off", said + 1), std::string::npos) << output;

@@ -63,9 +63,11 @@ class ProgramFolder : public ::testing::Test {
             {"XDG_RUNTIME_DIR", RuntimeFolder()}};
   }
 
-  std::unique_ptr<e2e::ChildProcess> Start(const Environment& env, const std::string& log) const {
-    auto child = std::make_unique<e2e::ChildProcess>(std::vector<std::string>{Program().string()}, env,
-                                                     (root_ / log).string());
+  std::unique_ptr<e2e::ChildProcess> Start(const Environment& env, const std::string& log,
+                                           const std::vector<std::string>& arguments = {}) const {
+    std::vector<std::string> command{Program().string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    auto child = std::make_unique<e2e::ChildProcess>(command, env, (root_ / log).string());
     EXPECT_TRUE(child->Started());
     return child;
   }
@@ -146,17 +148,12 @@ TEST_F(ProgramFolder, HeadlessGameDrawsAndEndsOnTheTerminateMessage) {
 
 TEST_F(ProgramFolder, ASubjectThatIsANamedPipeDoesNotHoldTheGame) {
   // Opening a pipe waits for a writer that never comes; the game refuses anything that is not
-  // a regular file instead, and goes on.
+  // a regular file instead, names the subject and ends.
   WriteGoodArchive();
   ASSERT_EQ(::mkfifo((root_ / "bin" / "Resource" / "Pipe.ig").c_str(), 0600), 0);
-  Environment env = BaseEnvironment("headless");
-  env["TEZBROLIN_DEMO"] = "Pipe";
-  auto game = Start(env, "pipe.log");
-  ASSERT_TRUE(game->WaitForOutput("demo not started", 20000)) << game->Output();
-  EXPECT_NE(game->Output().find("cannot open"), std::string::npos) << game->Output();
-  EXPECT_TRUE(game->Running());
-  SendTerminate();
-  EXPECT_EQ(game->Wait(10000), 0) << game->Output();
+  auto game = Start(BaseEnvironment("headless"), "pipe.log", {"--play", "Pipe"});
+  EXPECT_EQ(game->Wait(20000), 2) << game->Output();
+  EXPECT_NE(game->Output().find("no subject Pipe"), std::string::npos) << game->Output();
 }
 
 // Starts a virtual X server. The display number is taken from a high range that depends on
