@@ -136,6 +136,8 @@ TGameSession::TGameSession(TGPKernel& kernel, std::string resourceFolder, TSessi
 }
 
 TGameSession::~TGameSession() {
+  // The objects of a game in progress carry handlers of this session: that world goes first.
+  OnDestroyGames(nullptr);
   if (LevelRecordApplier() == &ApplyLinkedRecord) LevelRecordApplier() = nullptr;
   // The kernel may outlive the session: none of its events may lead here any more.
   const auto drop = [this](auto& event) {

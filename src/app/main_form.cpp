@@ -451,11 +451,17 @@ void TDlg_Tezbrolin::OnConditionEvent(TObject*, TConditionKernel value) {
 void TDlg_Tezbrolin::FormKeyDown(uint16_t key, uint8_t shift) {
   if (Session) Session->KeyPressed(key);
   if (Kernel) Kernel->KeyDown(this, key, shift);
-  // Without a main menu screen, Enter at the menu condition plays the subject again.
+  // Enter at the menus plays the subject --play named, or the first one, until the new-game
+  // screen starts games of its own.
   constexpr uint16_t kVkReturn = 13;
-  if (key == kVkReturn && Session && Kernel->Condition == ck_MainInterface &&
-      Kernel->FindInterface("MainPanel") == nullptr) {
-    StartGameFromCommandLine();
+  const bool atMenus = Session && Kernel && Kernel->Player == nullptr &&
+                       (Kernel->Condition == ck_MainInterface || Kernel->Condition == ck_Interface);
+  if (key == kVkReturn && atMenus) {
+    const std::string folder = platform::JoinPath(ProgramFolder, "Resource");
+    const std::string file = Options.Subject ? SubjectFileName(folder, *Options.Subject) : DefaultSubject();
+    if (file.empty()) return;
+    Kernel->HideInterface("MainPanel");
+    Session->PlaySubject(file, Options.Difficulty, Options.Player);
   }
 }
 

@@ -29,6 +29,11 @@ class OtherOrders : public OrdersWorld {
     DefineClass(clBallNormal, 16, 16);
     DefineClass(2, 60, 16);
   }
+  // The stand-in owners go back to their pool at the next case without their weapons; the
+  // weapons go back to theirs here, so that the world's teardown frees them.
+  ~OtherOrders() override {
+    for (TGPStructure* weapon : weapons_) WeaponPool().Release(weapon);
+  }
 
  public:
   TGPObject& Mover(int32_t idClass, int32_t x, int32_t y, double speed = 2) {
@@ -45,10 +50,14 @@ class OtherOrders : public OrdersWorld {
     auto* weapon = static_cast<TGPWeapon*>(kernel->AcquireObject(pkWeapon, &owner, true, 2));
     weapon->Structure->MinDamage = 1;
     weapon->Structure->MaxDamage = 1;
+    weapons_.push_back(weapon);
     return weapon;
   }
 
   int32_t Count(int32_t nation) { return kernel->GetNation(nation)->Objects.Count(); }
+
+ private:
+  std::vector<TGPStructure*> weapons_;
 };
 
 struct OrderCase {
