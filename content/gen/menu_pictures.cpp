@@ -646,6 +646,7 @@ std::vector<Picture> Pictures() {
       {"Fon_Pause", [] { return FloatingPanel(360, 150, false); }, true},
       {"Btn_Large", [=] { return ButtonStrip(260, 46, buttonLooks); }},
       {"Btn_Small", [=] { return ButtonStrip(150, 40, buttonLooks); }},
+      {"Btn_Half", [=] { return ButtonStrip(140, 40, buttonLooks); }},
       {"Btn_Ok", [=] { return ButtonStrip(140, 44, buttonLooks, [](Canvas& c, Box b, Look l) { Tick(c, b, EmblemColour(l)); }); }},
       {"Btn_Cancel", [=] { return ButtonStrip(140, 44, buttonLooks, [](Canvas& c, Box b, Look l) { Cross(c, b, EmblemColour(l)); }); }},
       {"Chk_Box", CheckBoxStrip},
