@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/archive_update.h"
 #include "data/byte_stream.h"
 #include "data/resource_archive.h"
 
@@ -225,8 +226,8 @@ bool WriteSettingsRecords(TGPResource& archive, const TSettingsValues& values) {
 }
 
 bool WriteSettingsRecords(const std::string& archive_file, const TSettingsValues& values) {
-  TGPResource archive(archive_file, fmOpenReadWrite);
-  return archive.Status == TGPResource::kStatusOpen && WriteSettingsRecords(archive, values);
+  return UpdateArchiveFile(archive_file,
+                           [&](TGPResource& archive) { return WriteSettingsRecords(archive, values); });
 }
 
 void AddSettingsSection(TArchiveWriter& writer, const TSettingsValues& values) {

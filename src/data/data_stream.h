@@ -104,7 +104,8 @@ TSettingsRecords ReadSettingsRecords(TGPResource& archive);
 // Overwrites the records in place in an archive already open for writing; false when the
 // section or the "DataStream" entry is missing.
 bool WriteSettingsRecords(TGPResource& archive, const TSettingsValues& values);
-// Opens the archive file with mode 18, writes the records and closes it again.
+// Writes the records into an archive file all or nothing (UpdateArchiveFile): a crash while
+// writing leaves the old settings or the new ones, never a torn record.
 bool WriteSettingsRecords(const std::string& archive_file, const TSettingsValues& values);
 // Lays out the "Cfg" entries of a new archive (for the data tool).
 class TArchiveWriter;

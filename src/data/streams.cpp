@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/sys/paths.h"
+
 namespace {
 constexpr size_t kReadBufferSize = 16 * 1024;
 }
@@ -177,14 +179,6 @@ std::vector<uint8_t> ReadWholeFile(const std::string& file_name) {
 }
 
 void WriteWholeFile(const std::string& file_name, const std::vector<uint8_t>& bytes) {
-  std::string temporary = file_name + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw EWriteError("Cannot write file \"" + file_name + "\"");
-  }
-  if (std::rename(temporary.c_str(), file_name.c_str()) != 0) {
-    std::remove(temporary.c_str());
+  if (!platform::WriteFileDurably(file_name, bytes.data(), bytes.size()))
     throw EWriteError("Cannot write file \"" + file_name + "\"");
-  }
 }
