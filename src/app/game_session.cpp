@@ -215,16 +215,20 @@ void TGameSession::StartNewGame() {
   TGameValues& values = GameValues();
   values.ExtraLivesEarned = 0;
   PrizeRules().BonusLives = 0;
-  const int32_t d = static_cast<int32_t>(record.Difficulty);
-  values.Difficulty = d;
-  if (d >= 1 && d <= 3) {
-    values.TargetSpeedCap = values.SpeedDifficulty[static_cast<size_t>(d)][0];
-    values.BatSpeedCap = values.SpeedDifficulty[static_cast<size_t>(d)][1];
+  ApplyDifficultySpeedCaps(static_cast<int32_t>(record.Difficulty));
+  StartLevel(StartLevelNumber, false);
+}
+
+void ApplyDifficultySpeedCaps(int32_t difficulty) {
+  TGameValues& values = GameValues();
+  values.Difficulty = difficulty;
+  if (difficulty >= 1 && difficulty <= 3) {
+    values.TargetSpeedCap = values.SpeedDifficulty[static_cast<size_t>(difficulty)][0];
+    values.BatSpeedCap = values.SpeedDifficulty[static_cast<size_t>(difficulty)][1];
   } else {
     values.TargetSpeedCap = 5;
     values.BatSpeedCap = 20;
   }
-  StartLevel(StartLevelNumber, false);
 }
 
 void TGameSession::OnGPCreateGames(TObject*, const std::string& name) {

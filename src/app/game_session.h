@@ -178,6 +178,10 @@ class TGameSession : public TObject {
   std::vector<std::unique_ptr<TStructureOfLevel_1>> retiredLevels_;
 };
 
+// The difficulty of a new or loaded game and its speed caps: difficulty 1 to 3 takes its
+// "SpeedDifficulty" pair, any other value (5, 20).
+void ApplyDifficultySpeedCaps(int32_t difficulty);
+
 // Applies a level record's values to an object; with `link`, the object keeps the record as
 // the one that placed it.
 void ApplyLevelRecord(TGPObject& object, const TGPGObj_1& record, bool link);

@@ -7,25 +7,29 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "anim/formats/picture_set.h"
+#include "anim/picture_loading.h"
+#include "app/game_record.h"
 #include "app/game_session.h"
 #include "app/message_boxes.h"
+#include "app/saved_games.h"
+#include "app/system_check.h"
+#include "app/system_messages.h"
 #include "audio/midi_player.h"
 #include "audio/sound_registry.h"
 #include "audio/sound_settings.h"
 #include "data/data_stream.h"
-#include "app/system_check.h"
-#include "anim/formats/picture_set.h"
-#include "anim/picture_loading.h"
-#include "app/system_messages.h"
+#include "data/published.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
+#include "engine/game_values.h"
 #include "engine/mouse.h"
 #include "engine/orders.h"
+#include "platform/fonts.h"
 #include "platform/frame_loop.h"
 #include "platform/media_versions.h"
-#include "platform/mixer.h"
-#include "platform/fonts.h"
 #include "platform/message_box.h"
+#include "platform/mixer.h"
 #include "platform/sys/build_info.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
@@ -108,6 +112,15 @@ void TDlg_Tezbrolin::FormCreate() {
   if (std::filesystem::is_directory(updateFolder, ec)) DeleteFiles(updateFolder, "*.*");
 
   WriteProgramRegistryEntries();
+  try {
+    platform::Registry registry;
+    RegistryFlags =
+        LoadRegistryFlags(registry, RegistryFlagsKey(VersionInfo.CompanyName, VersionInfo.ProductName));
+  } catch (const std::exception&) {
+    // Without a readable store the switches keep their defaults.
+  }
+  // The video option is switched off at every start.
+  RegistryFlags.PlayAVI = 0;
 
   Bif = platform::build::MainArchive;
   ArchivePath = platform::JoinPath(platform::JoinPath(ProgramFolder, "Resource"), Bif);
@@ -210,6 +223,7 @@ void TDlg_Tezbrolin::StartEngine() {
   Kernel->Start();
   Trace("engine started");
   CreateSession();
+  LoadSettings();
   // The main menu opens unless the command line started a game at once.
   if (!StartGameFromCommandLine()) Kernel->ShowInterface("MainPanel", nullptr);
 }
@@ -219,13 +233,29 @@ void TDlg_Tezbrolin::StartSound() {
   Kernel->StartMusic();
   Kernel->SetMusicLoop(1);
   Kernel->SetMusicAutoPlay(1);
-  TGPCfg cfg = DefaultSoundSettings();
+}
+
+void TDlg_Tezbrolin::LoadSettings() {
+  SettingsArchive = UserSettingsArchive(*Archive);
+  Settings = ReadSettings(SettingsArchive, *Archive);
+  ApplySettings(Settings, *Kernel, *Session, MouseCapture);
+  Trace(SettingsArchive.empty() ? "settings read from the main archive"
+                                : "settings read from " + SettingsArchive);
+}
+
+void TDlg_Tezbrolin::SaveSettings() {
+  if (!Kernel || !Session) return;
+  // A settings archive that cannot be written loses this run's changes; the program still ends.
+  if (!SettingsArchive.empty() &&
+      !WriteSettingsRecords(SettingsArchive, GatherSettings(Settings, *Kernel, *Session, MouseCapture)))
+    Trace("settings not written");
   try {
-    if (const TSettingsRecords records = ReadSettingsRecords(*Archive); records.GPCfg) cfg = *records.GPCfg;
+    platform::Registry registry;
+    SaveRegistryFlags(registry, RegistryFlagsKey(VersionInfo.CompanyName, VersionInfo.ProductName),
+                      RegistryFlags);
   } catch (const std::exception&) {
-    // Unreadable records keep the defaults.
+    // A store that cannot be written keeps its old switches.
   }
-  ApplySoundSettings(*Kernel, cfg);
 }
 
 void TDlg_Tezbrolin::StartScreens() {
@@ -264,9 +294,53 @@ void TDlg_Tezbrolin::CreateSession() {
   host.ReleaseCursor = [this] { ReleaseCursor(); };
   host.CloseProgram = [this] { Terminate(); };
   host.MouseCapture = [this] { return MouseCapture; };
-  host.SubmitResult = [] { Trace("game over"); };
+  host.AwardCheck = [this](int32_t level, bool final) { return Awards && Awards->AwardCheck(level, final); };
+  host.SubmitResult = [this] { SubmitFinishedGame(); };
   Session = std::make_unique<TGameSession>(*Kernel, platform::JoinPath(ProgramFolder, "Resource"), std::move(host));
   Session->StartLevelNumber = StartLevelNumber;
+  TAwardHost awardHost;
+  awardHost.Text = [this](const std::string& key) { return ArchiveText(key); };
+  awardHost.ShowAward = [this](const TAwardMessage& message) { ShowAwardMessage(message); };
+  awardHost.ShowExtraLife = [this] {
+    if (Session && Session->Host.ShowGameMessage) Session->Host.ShowGameMessage(27, 27, {}, nullptr, nullptr);
+  };
+  Awards = std::make_unique<TAwards>(*Session, std::move(awardHost), Language);
+}
+
+std::string TDlg_Tezbrolin::ArchiveText(const std::string& key) const {
+  try {
+    return Archive ? Archive->ReadString("Strings", key) : "";
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
+void TDlg_Tezbrolin::ShowAwardMessage(const TAwardMessage& message) {
+  Trace("award " + message.Picture);
+  TGPStructure* form = Kernel ? Kernel->FindInterface("MessageBox") : nullptr;
+  // The screen stays shut while no handler of its buttons could close it again.
+  if (form == nullptr || Handlers.Find("On_Link_OnClick_Concel") == nullptr) return;
+  for (TGPStructure* element : *form->Children) {
+    auto* published = dynamic_cast<TPersistent*>(element);
+    if (published == nullptr) continue;
+    if (element->Name == "Ed_Text") SetPropertyPath(*published, "Text", message.Text);
+    if (element->Name == "Ed_Title") SetPropertyPath(*published, "Text", message.Title);
+    if (element->Name == "Image_Message") SetPropertyPath(*published, "Paint", message.Picture);
+  }
+  Kernel->PlayMusic(message.Music, false, 0);
+  Kernel->InterfaceCommand("MessageBox", 0);
+}
+
+void TDlg_Tezbrolin::SubmitFinishedGame() {
+  Trace("game over");
+  if (!Online.Ready()) return;
+  TTopListCalls calls;
+  calls.IsLocalTopListScore = [this](int32_t score) { return Online.IsLocalTopListScore(score); };
+  calls.AddLocalPlayer = [this](const TopListResult& result) { Online.AddLocalPlayer(result); };
+  calls.ShowLocalTopList = [this] { Online.ShowLocalTopList(); };
+  SubmitResult(
+      GameRecord(), GameValues().MinCountForTopList, calls,
+      [this](const std::string& key) { return ArchiveText(key); }, TopListShown);
 }
 
 std::string TDlg_Tezbrolin::DefaultSubject() const {
@@ -283,6 +357,16 @@ std::string TDlg_Tezbrolin::DefaultSubject() const {
 
 bool TDlg_Tezbrolin::StartGameFromCommandLine() {
   if (!Session) return false;
+  if (Options.LoadSlot != 0) {
+    const TLoadResult loaded = LoadGame(*Session, Options.LoadSlot);
+    if (loaded.Result == TLoadResult::Loaded) {
+      Trace("game of slot " + std::to_string(Options.LoadSlot) + " loaded");
+      return true;
+    }
+    if (loaded.Result == TLoadResult::SubjectMissing) ShowWindowMessage(26, 11, {loaded.SubjectFile}, 0);
+    Trace("slot " + std::to_string(Options.LoadSlot) + " holds no saved game");
+    return false;
+  }
   const std::string folder = platform::JoinPath(ProgramFolder, "Resource");
   std::string file;
   if (Options.Subject) {
@@ -307,7 +391,9 @@ void TDlg_Tezbrolin::FormDestroy() {
   destroyed_ = true;
   ReleaseCursor();
   ShowTaskbar();
+  SaveSettings();
   Online.Done();  // DoneInternet only when the services were set up
+  Awards.reset();
   Session.reset();  // before the kernel, whose events lead into it
   Kernel.reset();
   Sound.reset();  // after the kernel, whose waves it plays

@@ -5,8 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/awards.h"
 #include "app/online_services.h"
 #include "app/play_options.h"
+#include "app/settings.h"
 #include "data/format.h"
 #include "data/utilities.h"
 #include "engine/events.h"
@@ -104,8 +106,15 @@ class TDlg_Tezbrolin : public TObject {
   bool TopListShown = false;
   OnlineServices Online;
   TPlayOptions Options;
+  // The player's settings as read at engine start, the user's settings archive they are kept in
+  // ("" when it cannot be written), and the switches of the registry store.
+  TSettingsValues Settings;
+  std::string SettingsArchive;
+  TRegistryFlags RegistryFlags;
   // The game being played and its rules; made when the engine starts.
   std::unique_ptr<TGameSession> Session;
+  // Medals and ranks of the game being played.
+  std::unique_ptr<TAwards> Awards;
   // The handlers the screens' element events are bound to by name.
   THandlerTable Handlers;
 
@@ -126,6 +135,16 @@ class TDlg_Tezbrolin : public TObject {
   // Fonts, the screens of the archive's layout and the pointer over them.
   void StartScreens();
   void WriteProgramRegistryEntries();
+  // Reads the settings records and hands them to the session, the pointer and the sound; at
+  // shutdown writes back what they hold then.
+  void LoadSettings();
+  void SaveSettings();
+  // A "Strings" text of the main archive, "" when missing.
+  std::string ArchiveText(const std::string& key) const;
+  // A medal or rank on the message screen, once its buttons can close it.
+  void ShowAwardMessage(const TAwardMessage& message);
+  // The finished game to the top lists, when the online services are ready.
+  void SubmitFinishedGame();
   // The timer the loop drives: the kernel's once it exists.
   platform::FrameTimer& LoopTimer() { return Kernel ? Kernel->Timer : idleTimer_; }
 

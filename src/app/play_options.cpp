@@ -35,6 +35,13 @@ TPlayOptions ParsePlayOptions(const std::vector<std::string>& arguments) {
     } else if (a == "--play") {
       if (!value(v)) return options;
       options.Subject = v;
+    } else if (a == "--load") {
+      if (!value(v)) return options;
+      if (v.size() != 1 || v[0] < '1' || v[0] > '6') {
+        options.Error = "--load takes a slot from 1 to 6, not \"" + v + "\"";
+        return options;
+      }
+      options.LoadSlot = v[0] - '0';
     } else if (a == "--difficulty") {
       if (!value(v)) return options;
       if (!ParseDifficulty(v, options.Difficulty)) {
@@ -55,16 +62,20 @@ TPlayOptions ParsePlayOptions(const std::vector<std::string>& arguments) {
       return options;
     }
   }
+  if (options.Subject && options.LoadSlot != 0 && !options.Help)
+    options.Error = "--play and --load exclude each other";
   if (!options.Subject && (difficultyGiven || playerGiven) && !options.Help)
     options.Error = "--difficulty and --player go with --play SUBJECT";
   return options;
 }
 
 std::string PlayOptionsHelp() {
-  return "Usage: tezbrolin [--play SUBJECT [--difficulty N] [--player NAME]] [Lang CODE] [3DSound OFF]\n"
+  return "Usage: tezbrolin [--play SUBJECT [--difficulty N] [--player NAME] | --load N]\n"
+         "                 [Lang CODE] [3DSound OFF]\n"
          "  --play SUBJECT    start a new game of the subject at once (Testfield or Testfield.ig)\n"
          "  --difficulty N    1 easy, 2 normal, 3 hard (default 1)\n"
          "  --player NAME     the player's name, up to 20 characters (default Player)\n"
+         "  --load N          continue the game saved in slot N (1 to 6)\n"
          "  --help            this text\n"
          "  Lang CODE         interface language: 407, 409 or 419\n"
          "  3DSound OFF       plain stereo sound\n";

@@ -206,6 +206,8 @@ void AddLetter(TGPObject& prize) {
   if (held != (1u << kLetterCount) - 1) return;
   AddToField(GameFields().LivesField, 3);
   PrizeRules().BonusLives += 3;
+  // Lives from letters count towards the medal for extra lives.
+  GameValues().ExtraLivesEarned += 3;
   ClearField(field);
 }
 

@@ -45,6 +45,7 @@ class PlayWithSound : public ::testing::Test {
                             {"SDL_DISKAUDIOFILE", Capture().string()},
                             {"SDL_SOUNDFONTS", std::nullopt},
                             {"TEZBROLIN_REGISTRY", (root_ / "user.reg").string()},
+                            {"TEZBROLIN_DATA", (root_ / "data").string()},
                             {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
                            (root_ / "log").string());
     EXPECT_TRUE(game.Started());

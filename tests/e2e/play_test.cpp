@@ -63,6 +63,7 @@ TEST(Play, ATestfieldGameIsDrawnAndItsBallFlies) {
                           {"TEZBROLIN_TRACE", "1"},
                           {"TEZBROLIN_HEADLESS_FRAMES", frames.string()},
                           {"TEZBROLIN_REGISTRY", (root / "user.reg").string()},
+                          {"TEZBROLIN_DATA", (root / "data").string()},
                           {"XDG_RUNTIME_DIR", (root / "run").string()}},
                          (root / "log").string());
   ASSERT_TRUE(game.Started());

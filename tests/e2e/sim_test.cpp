@@ -105,12 +105,16 @@ TEST(Sim, BadOptionsAndMissingSubjectsExitWithTwo) {
     std::vector<std::string> args;
     std::string says;
   };
-  for (const Case& c : {Case{{}, "--subject FILE is required"}, Case{{"--subject", "Nowhere"}, "no subject Nowhere"},
-                        Case{{"--subject", "../Resource/Testfield.ig"}, "no subject"},
-                        Case{{"--subject", "Testfield", "--difficulty", "0"}, "--difficulty takes"},
-                        Case{{"--subject", "Testfield", "--ticks", "x"}, "--ticks takes"},
-                        Case{{"--subject", "Testfield", "--frobnicate"}, "unknown option --frobnicate"},
-                        Case{{"--subject", "Testfield", "--input", "/nonexistent/in"}, "cannot read the input file"}}) {
+  for (const Case& c :
+       {Case{{}, "--subject FILE or --load N is required"},
+        Case{{"--subject", "Nowhere"}, "no subject Nowhere"},
+        Case{{"--subject", "../Resource/Testfield.ig"}, "no subject"},
+        Case{{"--subject", "Testfield", "--difficulty", "0"}, "--difficulty takes"},
+        Case{{"--subject", "Testfield", "--ticks", "x"}, "--ticks takes"},
+        Case{{"--subject", "Testfield", "--frobnicate"}, "unknown option --frobnicate"},
+        Case{{"--subject", "Testfield", "--input", "/nonexistent/in"}, "cannot read the input file"},
+        Case{{"--load", "7"}, "--load takes"},
+        Case{{"--load", "2", "--check-levels"}, "--load and --check-levels exclude each other"}}) {
     std::vector<std::string> argv{kSim};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const fs::path log = fs::path(TZB_TEST_TMP) / ("sim-options" + std::to_string(::getpid()));
@@ -121,6 +125,32 @@ TEST(Sim, BadOptionsAndMissingSubjectsExitWithTwo) {
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     fs::remove(log);
   }
+}
+
+// --save and --load keep a game in a slot of the user's saved-games archive (TEZBROLIN_DATA).
+TEST(Sim, SavedGameIsContinuedByALaterRun) {
+  const fs::path data = fs::path(TZB_TEST_TMP) / ("sim-saves" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  const auto run = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> argv{kSim};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return e2e::RunAndCapture(argv, {{"TEZBROLIN_BACKEND", "headless"}, {"TEZBROLIN_DATA", data.string()}});
+  };
+  const std::string played = run({"--subject", "Testfield", "--difficulty", "2", "--level", "1", "--seed",
+                                  "4", "--autopilot", "--ticks", "3000", "--save", "3"});
+  ASSERT_NE(Value(played, "score"), "") << played;
+  ASSERT_NE(Value(played, "lives"), "0") << played;
+  EXPECT_TRUE(fs::exists(data / "saves.bif"));
+
+  const std::string loaded = run({"--load", "3", "--ticks", "0"});
+  SCOPED_TRACE(played + "\n" + loaded);
+  EXPECT_EQ(Value(loaded, "level"), Value(played, "level"));
+  EXPECT_EQ(Value(loaded, "score"), Value(played, "score"));
+  EXPECT_EQ(Value(loaded, "lives"), Value(played, "lives"));
+  EXPECT_EQ(Value(loaded, "condition"), "\"ck_Play\"");
+  // An empty slot is refused with a line on standard error and nothing on standard output.
+  EXPECT_EQ(run({"--load", "5"}), "");
+  fs::remove_all(data);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ class ProgramFolder : public ::testing::Test {
             {"TEZBROLIN_TRACE", "1"},
             {"TEZBROLIN_HEADLESS_FRAMES", std::nullopt},
             {"TEZBROLIN_REGISTRY", (root_ / "user.reg").string()},
+            {"TEZBROLIN_DATA", (root_ / "data").string()},
             {"XDG_RUNTIME_DIR", RuntimeFolder()}};
   }
 

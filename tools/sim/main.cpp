@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "anim/formats/picture_set.h"
+#include "app/awards.h"
 #include "app/game_record.h"
 #include "app/game_session.h"
 #include "app/play_options.h"
+#include "app/saved_games.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
 #include "engine/game_values.h"
@@ -25,9 +27,9 @@
 #include "engine/object.h"
 #include "engine/orders.h"
 #include "levels/level_stream.h"
-#include "platform/sys/build_info.h"
 #include "platform/headless/headless_display.h"
 #include "platform/input.h"
+#include "platform/sys/build_info.h"
 #include "platform/sys/paths.h"
 #include "ui/data_fields.h"
 
@@ -35,6 +37,7 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: tezbrolin-sim --subject FILE [options]\n"
+    "       tezbrolin-sim --load N [options]\n"
     "Plays a game of a subject of the resource folder on the headless backend and prints one\n"
     "JSON line at the end: ticks, levels_cleared, level, lives, score, condition, frame_hash.\n"
     "  --subject FILE     the subject in the resource folder (Testfield or Testfield.ig)\n"
@@ -54,6 +57,9 @@ constexpr const char* kHelp =
     "                     second fire to charge and fire the special weapon while no ball falls\n"
     "  --frames DIR       write drawn frames as BMP files into DIR ...\n"
     "  --every N          ... every N ticks (default 1)\n"
+    "  --save N           after the run, save the game into slot N (1 to 6), as the save screen does\n"
+    "  --load N           continue the game saved in slot N instead of starting a new one\n"
+    "                     (saved games live in TEZBROLIN_DATA, else $XDG_DATA_HOME/tezbrolin)\n"
     "  --check-levels     play every level with the autopilot, each started fresh, one JSON\n"
     "                     line per level: level, cleared, ticks\n"
     "  --help             this text\n"
@@ -76,6 +82,8 @@ struct TSimOptions {
   bool UntilEnd = false;
   std::string InputFile;
   bool Autopilot = false;
+  int32_t SaveSlot = 0;
+  int32_t LoadSlot = 0;
   std::string FramesFolder;
   int64_t Every = 1;
   bool CheckLevels = false;
@@ -120,7 +128,7 @@ TSimOptions ParseOptions(int argc, char** argv) {
     } else if (a == "--seed") {
       o.Seed = static_cast<uint32_t>(Number(a, value(), 0, 0xFFFFFFFFll));
     } else if (a == "--ticks") {
-      o.Ticks = Number(a, value(), 1, int64_t{1} << 40);
+      o.Ticks = Number(a, value(), 0, int64_t{1} << 40);
       o.TicksGiven = true;
     } else if (a == "--until-end") {
       o.UntilEnd = true;
@@ -132,13 +140,18 @@ TSimOptions ParseOptions(int argc, char** argv) {
       o.FramesFolder = value();
     } else if (a == "--every") {
       o.Every = Number(a, value(), 1, int64_t{1} << 40);
+    } else if (a == "--save") {
+      o.SaveSlot = static_cast<int32_t>(Number(a, value(), 1, 6));
+    } else if (a == "--load") {
+      o.LoadSlot = static_cast<int32_t>(Number(a, value(), 1, 6));
     } else if (a == "--check-levels") {
       o.CheckLevels = true;
     } else {
       Fail("unknown option " + a + " (see --help)");
     }
   }
-  if (o.Subject.empty()) Fail("--subject FILE is required (see --help)");
+  if (o.Subject.empty() && o.LoadSlot == 0) Fail("--subject FILE or --load N is required (see --help)");
+  if (o.LoadSlot != 0 && o.CheckLevels) Fail("--load and --check-levels exclude each other");
   if (!o.InputFile.empty() && o.Autopilot) Fail("--input and --autopilot exclude each other");
   if (o.UntilEnd && !o.TicksGiven) o.Ticks = int64_t{1} << 40;
   return o;
@@ -253,12 +266,20 @@ class TSimulation {
     };
     host.CloseProgram = [this] { closed_ = true; };
     host.Clock = [this] { return ticks_ * kTickMs; };
+    host.AwardCheck = [this](int32_t level, bool final) { return awards_->AwardCheck(level, final); };
     session_ = std::make_unique<TGameSession>(*kernel_, resourceFolder, std::move(host));
+    // Medals and ranks as in the game; their messages count as read at once.
+    TAwardHost awardHost;
+    awardHost.Text = [this](const std::string& key) {
+      return archive_ ? archive_->ReadString("Strings", key) : "";
+    };
+    awards_ = std::make_unique<TAwards>(*session_, std::move(awardHost), "409");
   }
 
   ~TSimulation() {
     // The pools are process-wide: empty them while the classes their objects use still exist.
     kernel_->DestroyWorld();
+    awards_.reset();
     session_.reset();
     kernel_.reset();
   }
@@ -267,6 +288,16 @@ class TSimulation {
     session_->StartLevelNumber = level;
     session_->PlaySubject(subjectFile_, options_.Difficulty, options_.Player);
   }
+
+  // Continues a saved game; an empty line on standard error and exit status 2 when it cannot.
+  void LoadGame(int32_t slot) {
+    const TLoadResult result = ::LoadGame(*session_, slot);
+    if (result.Result == TLoadResult::SubjectMissing)
+      Fail("the subject " + result.SubjectFile + " of slot " + std::to_string(slot) + " is missing");
+    if (result.Result != TLoadResult::Loaded) Fail("slot " + std::to_string(slot) + " holds no saved game");
+  }
+
+  bool SaveGame(int32_t slot) { return ::SaveGame(*session_, slot); }
 
   int32_t LevelCount() const { return kernel_->LevelStream ? kernel_->LevelStream->LevelCount() : 0; }
 
@@ -381,6 +412,7 @@ class TSimulation {
   std::unique_ptr<TGPResource> archive_;
   std::unique_ptr<TGPKernel> kernel_;
   std::unique_ptr<TGameSession> session_;
+  std::unique_ptr<TAwards> awards_;
   TInputLine last_;
   bool scripted_ = false;
   bool closed_ = false;
@@ -392,8 +424,10 @@ class TSimulation {
 int main(int argc, char** argv) {
   const TSimOptions options = ParseOptions(argc, argv);
   const std::string resourceFolder = platform::JoinPath(platform::ProgramFolder(), "Resource");
-  const std::string subjectFile = SubjectFileName(resourceFolder, options.Subject);
-  if (subjectFile.empty()) Fail("no subject " + options.Subject + " in " + resourceFolder);
+  const std::string subjectFile =
+      options.Subject.empty() ? "" : SubjectFileName(resourceFolder, options.Subject);
+  if (!options.Subject.empty() && subjectFile.empty())
+    Fail("no subject " + options.Subject + " in " + resourceFolder);
   std::vector<TInputLine> script;
   if (!options.InputFile.empty()) script = ReadInput(options.InputFile);
   if (!options.FramesFolder.empty()) {
@@ -418,11 +452,18 @@ int main(int argc, char** argv) {
   }
 
   TSimulation sim(options, resourceFolder, subjectFile);
-  sim.StartGame(options.Level);
+  if (options.LoadSlot != 0)
+    sim.LoadGame(options.LoadSlot);
+  else
+    sim.StartGame(options.Level);
   while (sim.Ticks() < options.Ticks && !sim.Closed()) {
     if (options.UntilEnd && sim.GameEnded()) break;
     const size_t at = static_cast<size_t>(sim.Ticks());
     sim.Tick(at < script.size() ? &script[at] : nullptr);
+  }
+  if (options.SaveSlot != 0 && !sim.SaveGame(options.SaveSlot)) {
+    std::fprintf(stderr, "tezbrolin-sim: the game could not be saved into slot %d\n", options.SaveSlot);
+    return 1;
   }
   std::printf("%s\n", sim.Summary().c_str());
   return 0;
