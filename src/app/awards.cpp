@@ -169,8 +169,10 @@ TopListResult TopListResultOf(const TGameRecord& record,
 bool SubmitResult(const TGameRecord& record, int32_t minScore, const TTopListCalls& calls,
                   const std::function<std::string(const std::string&)>& text, bool& topListShown) {
   if (record.Score < minScore) return false;
+  const TopListResult result = TopListResultOf(record, text);
+  if (calls.SendGlobalScore) calls.SendGlobalScore(result);
   if (!calls.IsLocalTopListScore || !calls.IsLocalTopListScore(record.Score)) return false;
-  if (calls.AddLocalPlayer) calls.AddLocalPlayer(TopListResultOf(record, text));
+  if (calls.AddLocalPlayer) calls.AddLocalPlayer(result);
   if (!topListShown && calls.ShowLocalTopList) {
     calls.ShowLocalTopList();
     topListShown = true;

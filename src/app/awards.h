@@ -90,8 +90,11 @@ struct TTopListCalls {
   std::function<bool(int32_t score)> IsLocalTopListScore;
   std::function<void(const TopListResult&)> AddLocalPlayer;
   std::function<void()> ShowLocalTopList;
+  // Set only when the player allows results to go to the global top list.
+  std::function<void(const TopListResult&)> SendGlobalScore;
 };
-// Hands a finished game to the local top list when its score reaches `minScore` and the list
-// takes it; the list's page is shown the first time in a run (`topListShown`). True when added.
+// Hands a finished game whose score reaches `minScore` to the local top list when the list takes
+// it, and to the global one when that call is set; the local list's page is shown the first time
+// in a run (`topListShown`). True when added to the local list.
 bool SubmitResult(const TGameRecord& record, int32_t minScore, const TTopListCalls& calls,
                   const std::function<std::string(const std::string&)>& text, bool& topListShown);

@@ -338,6 +338,8 @@ void TDlg_Tezbrolin::SubmitFinishedGame() {
   calls.IsLocalTopListScore = [this](int32_t score) { return Online.IsLocalTopListScore(score); };
   calls.AddLocalPlayer = [this](const TopListResult& result) { Online.AddLocalPlayer(result); };
   calls.ShowLocalTopList = [this] { Online.ShowLocalTopList(); };
+  if (RegistryFlags.InsertTopList != 0)
+    calls.SendGlobalScore = [this](const TopListResult& result) { Online.SendGlobalScore(result); };
   SubmitResult(
       GameRecord(), GameValues().MinCountForTopList, calls,
       [this](const std::string& key) { return ArchiveText(key); }, TopListShown);
@@ -360,6 +362,8 @@ bool TDlg_Tezbrolin::StartGameFromCommandLine() {
   if (Options.LoadSlot != 0) {
     const TLoadResult loaded = LoadGame(*Session, Options.LoadSlot);
     if (loaded.Result == TLoadResult::Loaded) {
+      // Points of the saved game were not gained in the level now played.
+      if (Awards) Awards->ScoreAtLevelStart = GameRecord().Score;
       Trace("game of slot " + std::to_string(Options.LoadSlot) + " loaded");
       return true;
     }

@@ -116,11 +116,10 @@ bool OnlineServices::IsLocalTopListScore(int32_t score) {
   return Succeeded(online_->IsLocalTopListScore(score, &qualifies)) && qualifies;
 }
 
-void OnlineServices::AddLocalPlayer(const TopListResult& result) {
-  if (!ready_) return;
-  // Our strings stay ours (the library copies what it keeps); the date is the library's to set.
-  FilledRecord<TPlayer> player;
-  TPlayer& p = player.r;
+namespace {
+
+// Our strings stay ours (the library copies what it keeps); the date is the library's to set.
+void FillPlayer(TPlayer& p, const TopListResult& result) {
   Replace(p.Date, "");
   Replace(p.Name, result.name);
   Replace(p.Difficulty, result.difficulty);
@@ -128,7 +127,23 @@ void OnlineServices::AddLocalPlayer(const TopListResult& result) {
   Replace(p.Rank, result.rank);
   Replace(p.Medals, result.medals);
   Replace(p.Subject, result.subject);
-  online_->AddLocalPlayer(&p);
+}
+
+}  // namespace
+
+void OnlineServices::AddLocalPlayer(const TopListResult& result) {
+  if (!ready_) return;
+  FilledRecord<TPlayer> player;
+  FillPlayer(player.r, result);
+  online_->AddLocalPlayer(&player.r);
+}
+
+bool OnlineServices::SendGlobalScore(const TopListResult& result) {
+  if (!ready_) return false;
+  FilledRecord<TPlayer> player;
+  FillPlayer(player.r, result);
+  WordBool accepted = kFalse;
+  return Succeeded(online_->SendGlobalScore(&player.r, &accepted)) && accepted;
 }
 
 void OnlineServices::ShowLocalTopList() {

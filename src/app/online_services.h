@@ -58,6 +58,8 @@ public:
   std::optional<TopListEntry> GetBestLocalPlayer();
   bool IsLocalTopListScore(int32_t score);
   void AddLocalPlayer(const TopListResult& result);
+  // The global top list over the network; true when the server took the result.
+  bool SendGlobalScore(const TopListResult& result);
   void ShowLocalTopList(); // also the main menu's top list button
 
 private:

@@ -263,9 +263,10 @@ TEST_F(Awards, LostLifeRestartsTheLevelsWithoutLoss) {
 TEST(TopList, HandOverNeedsTheMinimumScoreAndShowsThePageOncePerRun) {
   std::vector<std::string> journal;
   TTopListCalls calls;
+  bool localTakes = true;
   calls.IsLocalTopListScore = [&](int32_t score) {
     journal.push_back("asked " + std::to_string(score));
-    return true;
+    return localTakes;
   };
   calls.AddLocalPlayer = [&](const TopListResult& r) {
     journal.push_back("added " + r.name + " " + r.score);
@@ -275,19 +276,24 @@ TEST(TopList, HandOverNeedsTheMinimumScoreAndShowsThePageOncePerRun) {
   bool shown = false;
   TGameRecord record;
   record.PlayerName = "Ann";
-  for (int32_t score : {199, 200, 5000}) {
+  const auto submit = [&](int32_t score) {
     record.Score = score;
-    SubmitResult(record, 200, calls, text, shown);
-  }
-  const std::vector<std::string> expected = {"asked 200", "added Ann 200", "page", "asked 5000",
-                                             "added Ann 5000"};
-  EXPECT_EQ(journal, expected);
-  // A score the list does not take is not added.
+    return SubmitResult(record, 200, calls, text, shown);
+  };
+  EXPECT_FALSE(submit(199));
+  EXPECT_TRUE(submit(200));
+  EXPECT_TRUE(submit(5000));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"asked 200", "added Ann 200", "page", "asked 5000", "added Ann 5000"}));
+
+  // A score the local list does not take is not added; the global list, when the player allows
+  // it, is told of every game that reaches the minimum.
   journal.clear();
-  calls.IsLocalTopListScore = [](int32_t) { return false; };
-  record.Score = 100000;
-  EXPECT_FALSE(SubmitResult(record, 200, calls, text, shown));
-  EXPECT_TRUE(journal.empty());
+  localTakes = false;
+  calls.SendGlobalScore = [&](const TopListResult& r) { journal.push_back("global " + r.score); };
+  EXPECT_FALSE(submit(100000));
+  EXPECT_FALSE(submit(150));
+  EXPECT_EQ(journal, (std::vector<std::string>{"global 100000", "asked 100000"}));
 }
 
 TEST(TopList, ResultCarriesTheLanguageIndependentNames) {

@@ -295,6 +295,8 @@ class TSimulation {
     if (result.Result == TLoadResult::SubjectMissing)
       Fail("the subject " + result.SubjectFile + " of slot " + std::to_string(slot) + " is missing");
     if (result.Result != TLoadResult::Loaded) Fail("slot " + std::to_string(slot) + " holds no saved game");
+    // Points of the saved game were not gained in the level now played.
+    awards_->ScoreAtLevelStart = GameRecord().Score;
   }
 
   bool SaveGame(int32_t slot) { return ::SaveGame(*session_, slot); }
