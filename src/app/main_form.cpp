@@ -247,7 +247,7 @@ void TDlg_Tezbrolin::SaveSettings() {
   if (!Kernel || !Session) return;
   // A settings archive that cannot be written loses this run's changes; the program still ends.
   if (!SettingsArchive.empty() &&
-      !WriteSettingsRecords(SettingsArchive, GatherSettings(Settings, *Kernel, *Session, MouseCapture)))
+      !WriteSettings(SettingsArchive, GatherSettings(Settings, *Kernel, *Session, MouseCapture)))
     Trace("settings not written");
   try {
     platform::Registry registry;

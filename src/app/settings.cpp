@@ -67,6 +67,21 @@ TSettingsValues ReadFrom(TGPResource& archive) {
 
 }  // namespace
 
+namespace {
+
+bool MakeSettingsArchive(const std::string& path, const TSettingsValues& values) {
+  try {
+    TArchiveWriter writer;
+    AddSettingsSection(writer, values);
+    writer.SaveToFile(path);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 std::string UserSettingsArchive(TGPResource& mainArchive) {
   const std::string folder = platform::UserDataFolder();
   if (folder.empty()) return "";
@@ -75,15 +90,15 @@ std::string UserSettingsArchive(TGPResource& mainArchive) {
   if (std::filesystem::exists(path, ec)) return path;
   // First start: the main archive's records (or the defaults where they cannot be read) become
   // the user's.
-  try {
-    std::filesystem::create_directories(folder, ec);
-    TArchiveWriter writer;
-    AddSettingsSection(writer, ReadFrom(mainArchive));
-    writer.SaveToFile(path);
-  } catch (const std::exception&) {
-    return "";
-  }
-  return path;
+  std::filesystem::create_directories(folder, ec);
+  return MakeSettingsArchive(path, ReadFrom(mainArchive)) ? path : "";
+}
+
+bool WriteSettings(const std::string& userArchive, const TSettingsValues& values) {
+  if (userArchive.empty()) return false;
+  if (WriteSettingsRecords(userArchive, values)) return true;
+  if (TGPResource(userArchive, fmOpenReadShared).Status == TGPResource::kStatusOpen) return false;
+  return MakeSettingsArchive(userArchive, values);
 }
 
 TSettingsValues ReadSettings(const std::string& userArchive, TGPResource& mainArchive) {

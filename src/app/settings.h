@@ -32,6 +32,10 @@ std::string UserSettingsArchive(TGPResource& mainArchive);
 // fails its header or checksum, and every record after it, takes its defaults.
 TSettingsValues ReadSettings(const std::string& userArchive, TGPResource& mainArchive);
 
+// Writes the values into the user's settings archive all or nothing. An archive that no longer
+// opens is made anew, so one damaged file does not lose the settings of every later run.
+bool WriteSettings(const std::string& userArchive, const TSettingsValues& values);
+
 // Hands the values to their owners: the session's key table and joystick switch, the mouse
 // capture switch, and the sound and music settings of the kernel.
 void ApplySettings(const TSettingsValues& values, TGPKernel& kernel, TGameSession& session,

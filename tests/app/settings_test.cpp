@@ -74,7 +74,7 @@ TEST_F(Settings, FreshInstallationStartsWithTheDefaults) {
 
 TEST_F(Settings, WrittenSettingsAreReadBackAtTheNextStart) {
   const std::string user = UserSettingsArchive(main_);
-  ASSERT_TRUE(WriteSettingsRecords(user, Changed()));
+  ASSERT_TRUE(WriteSettings(user, Changed()));
   // The next start finds the user's archive and does not make it again from the main archive.
   EXPECT_EQ(UserSettingsArchive(main_), user);
   ExpectSame(ReadSettings(user, main_), Changed());
@@ -143,6 +143,9 @@ TEST_F(Settings, DamagedRecordFallsBackToDefaultsWithEveryLaterRecord) {
   const std::string user = UserSettingsArchive(main_);
   std::ofstream(user, std::ios::trunc) << "garbage";
   ExpectSame(ReadSettings(user, main_), DefaultSettings());
+  // Writing at shutdown makes it anew, so the next start has the player's settings again.
+  ASSERT_TRUE(WriteSettings(user, Changed()));
+  ExpectSame(ReadSettings(user, main_), Changed());
 }
 
 TEST_F(Settings, WithoutAUserFolderTheMainArchiveIsRead) {
