@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+
+#include "sprites.h"
+
+// The drawings of the shipped subjects. Every subject has a look: the colours of its bricks,
+// its background textures and the tint of its bat, so that two subjects never look alike.
+struct Look {
+  std::string Name;
+  Rgb Bricks[5];      // toughness 1..5
+  Rgb Stone;          // unbreakable bricks
+  Rgb BatBody;        // the bat's metal
+  Rgb BatCaps;        // its glowing ends
+  Rgb FieldTop;       // the background's light and dark ends
+  Rgb FieldBottom;
+  Rgb Pattern;        // the texture lines drawn over the background
+};
+
+Look MeadowLook();
+Look GlacierLook();
+
+// A glossy bevelled brick, w x h, whose colour and fittings tell its toughness (256 is stone).
+// `grown` (0..1) draws it smaller and fainter for the appearing animation, `broken` (0..1)
+// cracked and falling apart for the breaking one.
+Canvas DrawGlossyBrick(const Look& look, int toughness, Mood mood, float grown, float broken);
+// The bat at one of its sizes: a capsule `length` pixels long centred in a w x 16 frame.
+Canvas DrawSizedBat(const Look& look, int32_t frameWidth, float length, Mood mood, bool helper);
+// A falling capsule with the sign of its effect; letters carry their letter instead.
+Canvas DrawEffectPrize(int effectCode, char letter, Mood mood);
+// The exit token: a glowing golden star in a ring (24 x 24).
+Canvas DrawExitToken(Mood mood, float turn);
+// The builder: a bright spark growing into a brick outline (64 x 32), phase 0..1.
+Canvas DrawBuilder(const Look& look, float phase);
+// The deflector: a slowly turning vortex (64 x 64), phase 0..1.
+Canvas DrawDeflector(Mood mood, float phase);
+// The hunting target: a spiky creature that aims at the ball (32 x 32).
+Canvas DrawHunter(Mood mood);
+// The bat's shot (8 x 16).
+Canvas DrawShot(Mood mood);
+// A background texture for one group of levels (`variant` 0..3).
+Canvas DrawTexturedField(const Look& look, int variant, int32_t width, int32_t height);
