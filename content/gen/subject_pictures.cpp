@@ -237,7 +237,42 @@ std::vector<Unit> Units(const Look& look) {
   return units;
 }
 
-// The unit names by class number, then the backgrounds; cursors, effects and gauges are none.
+// An effect class: its number in the effect list, frame size, frames across (sizes of the bat
+// for marks that follow it) and down, how it is placed, and how long it lives.
+struct Effect {
+  std::string Name;
+  int Id;
+  int Width, Height;
+  int Columns, Rows;
+  const char* Imposition;
+  int Ticks;
+  int Lifes;
+  std::function<Canvas(int col, int row)> Draw;
+};
+
+std::vector<Effect> Effects() {
+  const auto mark = [](BatMark m) {
+    return [m](int col, int row) { return DrawBatMark(m, 48.0f + 16.0f * static_cast<float>(col), row / 2.0f); };
+  };
+  return {
+      {"Spark", 2, 32, 32, 6, 1, "siOffset", 2, 12, [](int col, int) { return DrawSpark(col / 5.0f); }},
+      {"FreeBatGlow", 4, 128, 16, 5, 2, "siScaling", 8, 0, mark(BatMark::Free)},
+      {"GlueDrops", 8, 128, 16, 5, 2, "siScaling", 8, 0, mark(BatMark::Glue)},
+      {"SlowChill", 9, 128, 16, 5, 2, "siScaling", 8, 0, mark(BatMark::Slow)},
+      {"NetRope", 16, 64, 10, 4, 1, "siStandart", 4, 0, [](int col, int) { return DrawNetRope(col / 4.0f); }},
+  };
+}
+
+std::string EffectDescription(const Effect& e) {
+  std::ostringstream out;
+  out << "object " << e.Name << ": TOneEffects\n  IDClasse = '" << e.Name << "'\n  IDName = " << e.Id
+      << "\n  PatternWidth = " << e.Width << "\n  PatternHeight = " << e.Height << "\n  LinesWidth = " << e.Columns
+      << "\n  LinesHeight = " << e.Rows << "\n  HTicksPerChange = " << e.Ticks << "\n  TimeLifes = " << e.Lifes
+      << "\n  StyleImposition = " << e.Imposition << "\nend\n";
+  return out.str();
+}
+
+// The unit names by class number, the backgrounds and the effects; cursors and gauges are none.
 std::string PictureSet(const std::vector<Unit>& units, int backgrounds, const std::string& subject) {
   std::map<int, std::string> names;
   for (const Unit& u : units) names[u.Id] = u.Name;
@@ -249,7 +284,12 @@ std::string PictureSet(const std::vector<Unit>& units, int backgrounds, const st
   }
   out << "[2]\n";
   for (int i = 1; i <= backgrounds; ++i) out << subject << "Ground" << i << '\n';
-  out << "[3]\n[4]\n[5]\n";
+  out << "[3]\n[4]\n";
+  std::map<int, std::string> effects;
+  for (const Effect& e : Effects()) effects[e.Id] = e.Name;
+  for (int id = 1; id <= effects.rbegin()->first; ++id)
+    out << (effects.count(id) != 0 ? effects[id] : "Unused" + std::to_string(id)) << '\n';
+  out << "[5]\n";
   return out.str();
 }
 
@@ -325,6 +365,28 @@ void Generate(const fs::path& folder) {
     WriteBytes(folder / file, EncodeBitmap24(DrawTexturedField(look, i - 1, kFieldWidth, kFieldHeight)
                                                  .ToDitheredBitmap(kTransparentColor, edge)));
     manifest << "  raw " << ground << ' ' << file << '\n';
+  }
+  // Effects: the bat's marks, the net and the sparks a script lights.
+  fs::create_directories(folder / "Classes_Effects");
+  fs::create_directories(folder / "BMP_Effects");
+  manifest << "section Classes_Effects\n";
+  for (const Effect& e : Effects()) {
+    const std::string file = "Classes_Effects/" + e.Name + ".txt";
+    std::ofstream(folder / file) << EffectDescription(e);
+    manifest << "  component " << e.Name << ' ' << file << '\n';
+  }
+  manifest << "section BMP_Effects\n";
+  for (const Effect& e : Effects()) {
+    TBitmapImage sheet;
+    sheet.Width = e.Width * e.Columns;
+    sheet.Height = e.Height * e.Rows;
+    sheet.Pixels.assign(static_cast<size_t>(sheet.Width) * static_cast<size_t>(sheet.Height), kTransparentColor);
+    for (int row = 0; row < e.Rows; ++row)
+      for (int col = 0; col < e.Columns; ++col)
+        Paste(sheet, e.Draw(col, row).ToBitmap(kTransparentColor, edge), col * e.Width, row * e.Height, e.Width, e.Height);
+    const std::string file = "BMP_Effects/" + e.Name + ".bmp";
+    WriteBytes(folder / file, EncodeBitmap24(sheet));
+    manifest << "  raw " << e.Name << ' ' << file << '\n';
   }
   const std::string preview = "PreView_Level/" + name + ".bmp";
   WriteBytes(folder / preview, EncodeBitmap24(DrawPreview(look).ToDitheredBitmap(kTransparentColor, edge)));

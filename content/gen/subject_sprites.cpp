@@ -292,6 +292,64 @@ Canvas DrawShot(Mood mood) {
   return c;
 }
 
+Canvas DrawNetRope(float phase) {
+  Canvas c(64, 10);
+  const float sway = std::sin(phase * 2 * kPi) * 1.2f;
+  c.Fill([=](float x, float y) { return std::abs(y - 5 - sway * std::sin(x / 64 * 2 * kPi)) - 1.1f; },
+         [=](float x, float) { return Mix(Rgb8(120, 240, 255), Rgb8(40, 140, 220), 0.5f + 0.5f * std::sin(x * 0.3f + phase * 6)); });
+  for (const float kx : {8.0f, 24.0f, 40.0f, 56.0f})
+    c.Fill([=](float x, float y) { return CircleDistance(x, y, kx, 5 + sway * std::sin(kx / 64 * 2 * kPi), 2.2f); },
+           [=](float x, float y) { return Sphere(Rgb8(200, 250, 255), x, y, kx, 5, 2.2f, 20); });
+  return c;
+}
+
+Canvas DrawSpark(float phase) {
+  Canvas c(32, 32);
+  const float reach = 4 + 11 * phase, fade = 1 - 0.8f * phase;
+  for (int i = 0; i < 8; ++i) {
+    const float a = i * kPi / 4 + 0.3f;
+    const float ax = 16 + (reach - 4) * std::cos(a), ay = 16 + (reach - 4) * std::sin(a);
+    const float bx = 16 + reach * std::cos(a), by = 16 + reach * std::sin(a);
+    c.Fill([=](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by, 1.1f); },
+           [=](float, float) { return Mix(Rgb8(255, 250, 200), Rgb8(255, 120, 30), phase); }, fade);
+  }
+  if (phase < 0.5f)
+    c.Fill([](float x, float y) { return CircleDistance(x, y, 16, 16, 4); },
+           [=](float x, float y) { return Mix(Rgb8(255, 255, 255), Rgb8(255, 200, 80), std::hypot(x - 16, y - 16) / 4); },
+           1 - 2 * phase);
+  return c;
+}
+
+Canvas DrawBatMark(BatMark mark, float length, float phase) {
+  Canvas c(128, 16);
+  const float cx = 64, hw = length / 2;
+  switch (mark) {
+    case BatMark::Free:
+      // A cyan halo around the bat that breathes.
+      c.Fill([=](float x, float y) { return std::abs(RoundRectDistance(x, y, cx, 8, hw + 1, 7.5f, 7.5f)) - 0.8f; },
+             [](float, float) { return Rgb8(120, 240, 255); }, 0.6f + 0.4f * std::sin(phase * 2 * kPi));
+      break;
+    case BatMark::Glue:
+      // Green drops along the top.
+      for (float dx = -hw + 10; dx <= hw - 10; dx += 12) {
+        const float drip = 1.5f + 1.5f * std::sin(phase * 2 * kPi + dx);
+        c.Fill([=](float x, float y) { return CircleDistance(x, y, cx + dx, 2 + drip * 0.4f, 2.2f); },
+               [=](float x, float y) { return Sphere(Rgb8(110, 230, 90), x, y, cx + dx, 2, 2.2f, 20); });
+      }
+      break;
+    case BatMark::Slow:
+      // Frost crystals at both ends.
+      for (const float ex : {cx - hw + 3, cx + hw - 3})
+        for (int i = 0; i < 3; ++i) {
+          const float a = i * kPi / 3 + phase * kPi / 3;
+          Stroke(c, ex - 4 * std::cos(a), 8 - 4 * std::sin(a), ex + 4 * std::cos(a), 8 + 4 * std::sin(a), 0.6f,
+                 Rgb8(200, 230, 255));
+        }
+      break;
+  }
+  return c;
+}
+
 Canvas DrawTexturedField(const Look& look, int variant, int32_t width, int32_t height) {
   Canvas c(width, height);
   const float w = static_cast<float>(width), h = static_cast<float>(height);

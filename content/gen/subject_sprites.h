@@ -37,5 +37,12 @@ Canvas DrawDeflector(Mood mood, float phase);
 Canvas DrawHunter(Mood mood);
 // The bat's shot (8 x 16).
 Canvas DrawShot(Mood mood);
+// Effects: a piece of the rescue net under the bat (64 x 10, shimmering with `phase`), a burst
+// of sparks (32 x 32, `phase` 0..1 from flash to embers), and the marks the bat carries while
+// it is free, glued or slowed, drawn around a bat `length` pixels long in its 128 x 16 frame.
+Canvas DrawNetRope(float phase);
+Canvas DrawSpark(float phase);
+enum class BatMark { Free, Glue, Slow };
+Canvas DrawBatMark(BatMark mark, float length, float phase);
 // A background texture for one group of levels (`variant` 0..3).
 Canvas DrawTexturedField(const Look& look, int variant, int32_t width, int32_t height);
