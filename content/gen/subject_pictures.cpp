@@ -94,8 +94,8 @@ std::string Description(const Unit& u) {
         << "  BaseRight = " << u.BaseRight << "\n  BaseBottom = " << u.BaseBottom << '\n';
     if (rows > 1) out << "  HTicksPerChange = " << u.Ticks << '\n';
     if (u.Order >= 0) out << "  Ord_Default = 1\n  Type_Ord_Default = " << u.Order << '\n';
-    if (u.SizeSteps)
-      out << "  StyleAniSprite = swSize\n  IncSize = " << u.IncSize << "\n  DefaultAniSprite = " << u.DefaultStep << '\n';
+    if (u.SizeSteps) out << "  StyleAniSprite = swSize\n  IncSize = " << u.IncSize << '\n';
+    if (u.DefaultStep != 0) out << "  DefaultAniSprite = " << u.DefaultStep << '\n';
     out << "end\n";
   }
   return out.str();
@@ -180,11 +180,17 @@ std::vector<Unit> Units(const Look& look) {
   const char* const brickNames[] = {"Brick1", "Brick2", "Brick3", "Brick4", "Brick5", "Stone"};
   for (size_t i = 0; i < std::size(bricks); ++i) {
     const int t = bricks[i].second;
-    Unit u = Plain(brickNames[i], bricks[i].first, 64, 32, [look, t](int, int row, int rows, int k) {
-      if (k == kBirth) return DrawGlossyBrick(look, t, Mood::Calm, Phase(row, rows), 0);
-      if (k == kDeath) return DrawGlossyBrick(look, t, Mood::Dying, 1, Phase(row, rows) * 0.9f);
-      return DrawGlossyBrick(look, t, MoodOf(k), 1, 0);
+    // One column per hit left: a hit moves the brick one column to the left.
+    Unit u = Plain(brickNames[i], bricks[i].first, 64, 32, [look, t](int col, int row, int rows, int k) {
+      const int left = t >= 256 ? t : col + 1;
+      if (k == kBirth) return DrawGlossyBrick(look, t, left, Mood::Calm, Phase(row, rows), 0);
+      if (k == kDeath) return DrawGlossyBrick(look, t, left, Mood::Dying, 1, Phase(row, rows) * 0.9f);
+      return DrawGlossyBrick(look, t, left, MoodOf(k), 1, 0);
     });
+    if (t < 256) {
+      u.Columns = t;
+      u.DefaultStep = t - 1;
+    }
     u.AppearRows = 4;
     u.Ticks = 3;
     units.push_back(u);

@@ -76,7 +76,7 @@ Look GlacierLook() {
           Rgb8(170, 220, 255)};
 }
 
-Canvas DrawGlossyBrick(const Look& look, int toughness, Mood mood, float grown, float broken) {
+Canvas DrawGlossyBrick(const Look& look, int toughness, int hitsLeft, Mood mood, float grown, float broken) {
   Canvas c(64, 32);
   const bool stone = toughness >= 256;
   const Rgb face = stone ? look.Stone : look.Bricks[std::clamp(toughness, 1, 5) - 1];
@@ -120,15 +120,15 @@ Canvas DrawGlossyBrick(const Look& look, int toughness, Mood mood, float grown, 
              [=](float x, float y) { return Sphere(Rgb8(200, 200, 210), x, y, rx, cy, 2.2f, 16); });
     return c;
   }
-  for (int i = 0; i < toughness - 1; ++i) {
-    const float sx = cx + (i - (toughness - 2) / 2.0f) * 9;
+  for (int i = 0; i < hitsLeft - 1; ++i) {
+    const float sx = cx + (i - (hitsLeft - 2) / 2.0f) * 9;
     c.Fill([=](float x, float y) { return CircleDistance(x, y, sx, 21, 2.6f); },
            [=](float x, float y) { return Moody(Sphere(Mix(face, Rgb{1, 1, 1}, 0.5f), x, y, sx, 21, 2.6f, 30), mood); });
   }
-  if (mood == Mood::Dying) {
-    const float cracks[][4] = {{30, 14, 18, 4}, {30, 14, 44, 6}, {30, 14, 22, 28}, {30, 14, 50, 26}};
-    for (const auto& q : cracks) Stroke(c, q[0], q[1], q[2], q[3], 0.7f, Rgb8(25, 20, 20));
-  }
+  // Cracks spread with every hit taken.
+  const int cracked = mood == Mood::Dying ? 4 : std::min(4, toughness - hitsLeft);
+  const float cracks[][4] = {{30, 14, 18, 4}, {30, 14, 44, 6}, {30, 14, 22, 28}, {30, 14, 50, 26}};
+  for (int i = 0; i < cracked; ++i) Stroke(c, cracks[i][0], cracks[i][1], cracks[i][2], cracks[i][3], 0.7f, Rgb8(25, 20, 20));
   return c;
 }
 

@@ -21,8 +21,9 @@ Look GlacierLook();
 
 // A glossy bevelled brick, w x h, whose colour and fittings tell its toughness (256 is stone).
 // `grown` (0..1) draws it smaller and fainter for the appearing animation, `broken` (0..1)
-// cracked and falling apart for the breaking one.
-Canvas DrawGlossyBrick(const Look& look, int toughness, Mood mood, float grown, float broken);
+// cracked and falling apart for the breaking one. A brick with `hitsLeft` below its toughness
+// shows fewer studs and cracks.
+Canvas DrawGlossyBrick(const Look& look, int toughness, int hitsLeft, Mood mood, float grown, float broken);
 // The bat at one of its sizes: a capsule `length` pixels long centred in a w x 16 frame.
 Canvas DrawSizedBat(const Look& look, int32_t frameWidth, float length, Mood mood, bool helper);
 // A falling capsule with the sign of its effect; letters carry their letter instead.
