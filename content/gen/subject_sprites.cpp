@@ -360,7 +360,10 @@ Canvas DrawTexturedField(const Look& look, int variant, int32_t width, int32_t h
     const float dx = x / w - 0.5f, dy = y / h - 0.45f;
     const float vignette = 1 - 0.9f * (dx * dx + dy * dy);
     const Rgb base = Mix(top, look.FieldBottom, y / h);
-    const float grain = 0.85f + 0.2f * Noise(x / 9, y / 9, seed) + 0.08f * Noise(x / 2, y / 2, seed + 1);
+    // Layers of noise on turned axes, so the grain shows no square grid.
+    const float u = 0.8f * x + 0.6f * y, v = -0.6f * x + 0.8f * y;
+    const float grain = 0.82f + 0.16f * Noise(u / 23, v / 23, seed) + 0.1f * Noise(v / 9, u / 9, seed + 1) +
+                        0.05f * Noise(x / 3, y / 3, seed + 2);
     return Clamp(base * (vignette * grain));
   });
   // Each group of levels has its own pattern drawn faintly over the ground.
