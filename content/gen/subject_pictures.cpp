@@ -256,18 +256,38 @@ struct Effect {
   std::function<Canvas(int col, int row)> Draw;
 };
 
-std::vector<Effect> Effects() {
+std::vector<Effect> Effects(const Look& look) {
   const auto mark = [](BatMark m) {
     return [m](int col, int row) { return DrawBatMark(m, 48.0f + 16.0f * static_cast<float>(col), row / 2.0f); };
   };
+  const char* const letters = " TEZBROL";
   return {
-      {"Spark", 2, 32, 32, 6, 1, "siOffset", 2, 12, [](int col, int) { return DrawSpark(col / 5.0f); }},
+      // The side panel's gauges, by the class numbers of the built-in panels.
+      {"PlayerBadge", 2, 32, 32, 1, 1, "siNo", 0, 0, [look](int, int) { return DrawBatBadge(look); }},
+      {"ChargeBar", 17, 160, 14, 11, 1, "siNo", 0, 0, [](int col, int) { return DrawChargeBar(col / 10.0f); }},
+      {"LifeBall", 18, 18, 18, 1, 1, "siNo", 0, 0, [](int, int) { return DrawLifeBall(); }},
+      {"LetterSlot", 19, 20, 20, 8, 1, "siNo", 0, 0, [letters](int col, int) { return DrawLetterSlot(col == 0 ? 0 : letters[col]); }},
+      {"OneStar", 23, 120, 36, 1, 1, "siNo", 0, 0, [](int, int) { return DrawStars(1); }},
+      {"TwoStars", 24, 120, 36, 1, 1, "siNo", 0, 0, [](int, int) { return DrawStars(2); }},
+      {"ThreeStars", 25, 120, 36, 1, 1, "siNo", 0, 0, [](int, int) { return DrawStars(3); }},
+      {"ScoreCoin", 27, 20, 20, 1, 1, "siNo", 0, 0, [](int, int) { return DrawCoin(); }},
+      {"Spark", 10, 32, 32, 6, 1, "siOffset", 2, 12, [](int col, int) { return DrawSpark(col / 5.0f); }},
       {"FreeBatGlow", 4, 128, 16, 5, 2, "siScaling", 8, 0, mark(BatMark::Free)},
       {"GlueDrops", 8, 128, 16, 5, 2, "siScaling", 8, 0, mark(BatMark::Glue)},
       {"SlowChill", 9, 128, 16, 5, 2, "siScaling", 8, 0, mark(BatMark::Slow)},
       {"NetRope", 16, 64, 10, 4, 1, "siStandart", 4, 0, [](int col, int) { return DrawNetRope(col / 4.0f); }},
   };
 }
+
+// The side panels by their class numbers: the board beside the field and the strip of lives
+// below it.
+struct Panel {
+  const char* Name;
+  int Id;
+  int Left, Top, Width, Height;
+};
+
+std::vector<Panel> Panels() { return {{"SideBoard", 1, 596, 16, 196, 512}, {"LivesStrip", 2, 16, 536, 576, 48}}; }
 
 std::string EffectDescription(const Effect& e) {
   std::ostringstream out;
@@ -279,7 +299,7 @@ std::string EffectDescription(const Effect& e) {
 }
 
 // The unit names by class number, the backgrounds and the effects; cursors and gauges are none.
-std::string PictureSet(const std::vector<Unit>& units, int backgrounds, const std::string& subject) {
+std::string PictureSet(const Look& look, const std::vector<Unit>& units, int backgrounds, const std::string& subject) {
   std::map<int, std::string> names;
   for (const Unit& u : units) names[u.Id] = u.Name;
   std::ostringstream out;
@@ -292,10 +312,11 @@ std::string PictureSet(const std::vector<Unit>& units, int backgrounds, const st
   for (int i = 1; i <= backgrounds; ++i) out << subject << "Ground" << i << '\n';
   out << "[3]\n[4]\n";
   std::map<int, std::string> effects;
-  for (const Effect& e : Effects()) effects[e.Id] = e.Name;
+  for (const Effect& e : Effects(look)) effects[e.Id] = e.Name;
   for (int id = 1; id <= effects.rbegin()->first; ++id)
     out << (effects.count(id) != 0 ? effects[id] : "Unused" + std::to_string(id)) << '\n';
   out << "[5]\n";
+  for (const Panel& p : Panels()) out << p.Name << '\n';
   return out.str();
 }
 
@@ -376,13 +397,13 @@ void Generate(const fs::path& folder) {
   fs::create_directories(folder / "Classes_Effects");
   fs::create_directories(folder / "BMP_Effects");
   manifest << "section Classes_Effects\n";
-  for (const Effect& e : Effects()) {
+  for (const Effect& e : Effects(look)) {
     const std::string file = "Classes_Effects/" + e.Name + ".txt";
     std::ofstream(folder / file) << EffectDescription(e);
     manifest << "  component " << e.Name << ' ' << file << '\n';
   }
   manifest << "section BMP_Effects\n";
-  for (const Effect& e : Effects()) {
+  for (const Effect& e : Effects(look)) {
     TBitmapImage sheet;
     sheet.Width = e.Width * e.Columns;
     sheet.Height = e.Height * e.Rows;
@@ -394,10 +415,27 @@ void Generate(const fs::path& folder) {
     WriteBytes(folder / file, EncodeBitmap24(sheet));
     manifest << "  raw " << e.Name << ' ' << file << '\n';
   }
+  // The side panels' boards.
+  fs::create_directories(folder / "Classes_Interface");
+  fs::create_directories(folder / "BMP_Interface");
+  manifest << "section Classes_Interface\n";
+  for (const Panel& p : Panels()) {
+    const std::string file = "Classes_Interface/" + std::string(p.Name) + ".txt";
+    std::ofstream(folder / file) << "object " << p.Name << ": TOneInterface\n  IDClasse = '" << p.Name << "'\n  IDName = " << p.Id
+                                 << "\n  PatternWidth = " << p.Width << "\n  PatternHeight = " << p.Height
+                                 << "\n  LinesWidth = 1\n  LinesHeight = 1\n  Left = " << p.Left << "\n  Top = " << p.Top << "\nend\n";
+    manifest << "  component " << p.Name << ' ' << file << '\n';
+  }
+  manifest << "section BMP_Interface\n";
+  for (const Panel& p : Panels()) {
+    const std::string file = "BMP_Interface/" + std::string(p.Name) + ".bmp";
+    WriteBytes(folder / file, EncodeBitmap24(DrawPanelBoard(look, p.Width, p.Height).ToDitheredBitmap(kTransparentColor, Rgb8(0, 0, 0))));
+    manifest << "  raw " << p.Name << ' ' << file << '\n';
+  }
   const std::string preview = "PreView_Level/" + name + ".bmp";
   WriteBytes(folder / preview, EncodeBitmap24(DrawPreview(look).ToDitheredBitmap(kTransparentColor, edge)));
   manifest << "section PreView_Level\n  raw " << name << ' ' << preview << '\n';
-  std::ofstream(folder / "Strings/PixSetGP.txt") << PictureSet(units, backgrounds, name);
+  std::ofstream(folder / "Strings/PixSetGP.txt") << PictureSet(look, units, backgrounds, name);
   manifest << "section Strings\n  pixset PixSetGP Strings/PixSetGP.txt\n";
   if (!manifest) throw std::runtime_error("cannot write the manifest in " + folder.string());
 }

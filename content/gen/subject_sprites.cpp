@@ -350,6 +350,86 @@ Canvas DrawBatMark(BatMark mark, float length, float phase) {
   return c;
 }
 
+Canvas DrawPanelBoard(const Look& look, int32_t w, int32_t h) {
+  Canvas c(w, h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const auto board = [=](float x, float y) { return RoundRectDistance(x, y, fw / 2, fh / 2, fw / 2 - 1, fh / 2 - 1, 12); };
+  c.Fill(board, [=](float x, float y) {
+    const float inner = -board(x, y);
+    Rgb glass = Mix(look.FieldTop * 1.3f, look.FieldBottom, y / fh) * (0.9f + 0.1f * Noise(x / 14, y / 14, 9));
+    if (inner < 5) glass = Mix(look.Pattern, glass, inner / 5);  // a lit rim
+    if (inner >= 5 && y < fh * 0.12f) glass = Mix(glass, Rgb{1, 1, 1}, 0.12f * (1 - y / (fh * 0.12f)));
+    return Clamp(glass);
+  });
+  // Wells for the level, the player and the score.
+  for (const float wy : {60.0f, 132.0f, 195.0f})
+    c.Fill([=](float x, float y) { return RoundRectDistance(x, y, fw / 2, wy, fw / 2 - 16, 18, 7); },
+           [=](float, float y) { return Mix(look.FieldBottom * 0.6f, look.FieldBottom, (y - wy + 18) / 36); }, 0.85f);
+  return c;
+}
+
+Canvas DrawBatBadge(const Look& look) {
+  Canvas c(32, 32);
+  c.Fill([](float x, float y) { return CircleDistance(x, y, 16, 16, 15); },
+         [&](float x, float y) { return Sphere(look.BatCaps, x, y, 16, 16, 15, 18); });
+  c.Fill([](float x, float y) { return RoundRectDistance(x, y, 16, 19, 10, 3, 3); }, [](float, float y) {
+    return Mix(Rgb8(240, 240, 250), Rgb8(110, 115, 130), (y - 16) / 6);
+  });
+  c.Fill([](float x, float y) { return CircleDistance(x, y, 16, 11, 3); }, [](float x, float y) {
+    return Sphere(Rgb8(235, 238, 245), x, y, 16, 11, 3, 30);
+  });
+  return c;
+}
+
+Canvas DrawCoin() {
+  Canvas c(20, 20);
+  c.Fill([](float x, float y) { return CircleDistance(x, y, 10, 10, 9); },
+         [](float x, float y) { return Sphere(Rgb8(250, 200, 60), x, y, 10, 10, 9, 24); });
+  c.Fill([](float x, float y) { return std::abs(CircleDistance(x, y, 10, 10, 6)) - 0.7f; },
+         [](float, float) { return Rgb8(170, 110, 20); });
+  return c;
+}
+
+Canvas DrawLifeBall() {
+  Canvas c(18, 18);
+  c.Fill([](float x, float y) { return CircleDistance(x, y, 9, 9, 7); },
+         [](float x, float y) { return Sphere(Rgb8(235, 238, 245), x, y, 9, 9, 7, 30); });
+  return c;
+}
+
+Canvas DrawLetterSlot(char letter) {
+  Canvas c(20, 20);
+  c.Fill([](float x, float y) { return RoundRectDistance(x, y, 10, 10, 9, 9, 4); }, [=](float x, float y) {
+    return letter == 0 ? Rgb8(40, 44, 60) : Sphere(Rgb8(250, 210, 70), x, y, 10, 10, 13, 20);
+  });
+  if (letter != 0) DrawLetter(c, letter, 6, 5, Rgb8(60, 40, 10));
+  return c;
+}
+
+Canvas DrawChargeBar(float fill) {
+  Canvas c(160, 14);
+  c.Fill([](float x, float y) { return RoundRectDistance(x, y, 80, 7, 79, 6, 6); },
+         [](float, float) { return Rgb8(20, 22, 36); });
+  if (fill > 0)
+    c.Fill([=](float x, float y) { return std::max(RoundRectDistance(x, y, 80, 7, 77, 4, 4), x - (3 + 154 * fill)); },
+           [](float x, float y) { return Mix(Mix(Rgb8(255, 210, 60), Rgb8(255, 70, 40), x / 160), Rgb{1, 1, 1}, y < 6 ? 0.3f : 0); });
+  return c;
+}
+
+Canvas DrawStars(int count) {
+  Canvas c(120, 36);
+  for (int i = 0; i < 3; ++i) {
+    const float cx = 24 + 36.0f * static_cast<float>(i), cy = 18;
+    const bool lit = i < count;
+    c.Fill([=](float x, float y) {
+      const float a = std::atan2(y - cy, x - cx) + kPi / 2;
+      const float r = std::hypot(x - cx, y - cy);
+      return r - (7 + 7 * std::pow(std::abs(std::cos(2.5f * a)), 4.0f));
+    }, [=](float x, float y) { return lit ? Sphere(Rgb8(255, 210, 60), x, y, cx, cy, 14, 16) : Rgb8(60, 64, 84); });
+  }
+  return c;
+}
+
 Canvas DrawTexturedField(const Look& look, int variant, int32_t width, int32_t height) {
   Canvas c(width, height);
   const float w = static_cast<float>(width), h = static_cast<float>(height);

@@ -45,5 +45,16 @@ Canvas DrawNetRope(float phase);
 Canvas DrawSpark(float phase);
 enum class BatMark { Free, Glue, Slow };
 Canvas DrawBatMark(BatMark mark, float length, float phase);
+// The side panel: a framed glass board (w x h) in the subject's colours, and the pictures of its
+// gauges: a bat badge for the player, a coin for the score, a ball for each life, a letter slot
+// (`letter` 0 for an empty one), the charge bar filled to `fill` (0..1) and the difficulty as
+// one to three stars.
+Canvas DrawPanelBoard(const Look& look, int32_t w, int32_t h);
+Canvas DrawBatBadge(const Look& look);
+Canvas DrawCoin();
+Canvas DrawLifeBall();
+Canvas DrawLetterSlot(char letter);
+Canvas DrawChargeBar(float fill);
+Canvas DrawStars(int count);
 // A background texture for one group of levels (`variant` 0..3).
 Canvas DrawTexturedField(const Look& look, int variant, int32_t width, int32_t height);

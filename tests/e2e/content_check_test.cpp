@@ -1,8 +1,9 @@
 // The shipped data is complete and playable: every text key the game reads exists in all three
 // languages, the screens hold the elements the handlers look up, every class a level places (or
 // a prize effect brings into play) has its class record, its seven descriptions and pictures on
-// the grid they describe, every sound the game queues has a wave, and the autopilot clears every
-// level of every shipped subject within the simulator's budget of 60000 ticks per level.
+// the grid they describe, every side panel has its board, every sound the game queues has a
+// wave, and the autopilot clears every level of every shipped subject (the simulator gives a
+// level up to three games of at most 60000 ticks each).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,6 +122,13 @@ TEST(Content, EveryClassInPlayHasItsRecordDescriptionsAndPictures) {
     const TLevelFile levels = ReadLevelFile(path.string(), *archive);
     EXPECT_EQ(archive->ReadInteger("Default", "TLC"), static_cast<int32_t>(levels.Levels.size()) - 1);
 
+    // The side panels' boards; their gauges are effect classes.
+    for (const auto& panel : levels.Game.Panels) {
+      ASSERT_TRUE(panel.ClassID >= 1 && static_cast<size_t>(panel.ClassID) <= names.Lists[plInterface].size());
+      const std::string& name = names.Lists[plInterface][static_cast<size_t>(panel.ClassID) - 1];
+      EXPECT_TRUE(archive->Locate("Classes_Interface", name)) << name;
+      EXPECT_TRUE(archive->Locate("BMP_Interface", name)) << name;
+    }
     for (const auto& level : levels.Levels) {
       ASSERT_FALSE(level.Record.Elements.empty()) << level.Record.LevelName;
       const auto ground = static_cast<size_t>(level.Record.Elements[0].A);

@@ -366,8 +366,10 @@ class TSimulation {
       // can hop along the wall and land on the bat again for ever.
       aim = map.Cols * map.CellSize / 2;
     } else if (lowest != nullptr) {
-      // Off the bat's middle by a little, turning with the ball, so the bounces fan out.
-      aim = lowest->GetX() + lowest->PatternWidth / 2 + ((ticks_ / 600) % 3 - 1) * bat->PatternWidth / 6;
+      // Off the bat's middle by a little, changing every few seconds in a scrambled order, so
+      // the bounces fan out and a ball does not keep one path past the last bricks.
+      const int64_t step = (ticks_ / 300) * 7919 % 7 - 3;
+      aim = lowest->GetX() + lowest->PatternWidth / 2 + static_cast<int32_t>(step) * bat->PatternWidth / 10;
     }
     // The pointer jitters by a pixel so that it always counts as moved.
     line.X = aim - map.ViewX + (ticks_ % 2 == 0 ? 1 : -1);

@@ -3,8 +3,8 @@
 VAR
   1111 "SPARK" 6
 ONCREATE
-  # SPARK: a phantom of effect class 2 (Spark), kept by the hunter itself.
-  6 1 4 0 2
+  # SPARK: a phantom of effect class 10 (Spark), kept by the hunter itself.
+  6 1 4 0 10
 ONCOLLISION
   # Hang the sparks on the hunter (attach mode 3), then queue its hit cry (target sound 2).
   6 3 4 0 3
