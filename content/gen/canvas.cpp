@@ -39,6 +39,19 @@ TBitmapImage Canvas::ToBitmap(uint16_t transparentKey, Rgb edge) const {
   return image;
 }
 
+std::vector<uint8_t> Canvas::ToRgba() const {
+  std::vector<uint8_t> out;
+  out.reserve(pixels_.size() * 4);
+  const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  for (const Pixel& p : pixels_) {
+    out.push_back(channel(p.Colour.R));
+    out.push_back(channel(p.Colour.G));
+    out.push_back(channel(p.Colour.B));
+    out.push_back(channel(p.Alpha));
+  }
+  return out;
+}
+
 TBitmapImage Canvas::ToDitheredBitmap(uint16_t transparentKey, Rgb edge) const {
   static constexpr float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   TBitmapImage image;

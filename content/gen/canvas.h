@@ -47,6 +47,9 @@ class Canvas {
   // The same with an ordered 4 x 4 dither before the colours are cut to 16 bits, so that wide
   // gradients (screen backgrounds, glass panels) show no bands on a 16-bit display.
   TBitmapImage ToDitheredBitmap(uint16_t transparentKey, Rgb edge) const;
+  // Eight-bit red, green, blue and alpha per pixel, top row first, for pictures that keep their
+  // soft edges (the desktop icon).
+  std::vector<uint8_t> ToRgba() const;
 
  private:
   struct Pixel {

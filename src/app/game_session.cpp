@@ -558,6 +558,12 @@ void TGameSession::CreateLevelObjects(const TStructureOfLevel_1& level) {
 
 void TGameSession::ApplyClassRecord(TGPNation* nation, TGPObject* object) {
   if (nation == nullptr || object == nullptr || !CurrentLevel) return;
+  // Bricks laid during play (a builder's row) take hits like the level's own bricks; without
+  // the handlers they could never break and the level could never be cleared.
+  if (nation->Number == nnBricks) {
+    object->OnGPEndVibration = TNotifyEvent(this, &TGameSession::BrickHit);
+    object->OnGPVibrationSwitch = TVibrationSwitchEvent(this, &TGameSession::BrickRehit);
+  }
   const auto isLetter = [](int32_t c) { return c >= 124 && c <= 130; };
   const TStructurNation_1& records = CurrentLevel->Nations.GetNation(nation->Number);
   for (const TGPGObj_1& r : records.Objects) {

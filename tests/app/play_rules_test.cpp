@@ -118,6 +118,19 @@ TEST_F(SessionWorld, BricksTakeTheBallsDamageTimesItsSize) {
   EXPECT_TRUE(tough->Dead);
 }
 
+TEST_F(SessionWorld, ABrickLaidDuringPlayBreaksWhenHit) {
+  NewGame(1);
+  TGPObject* ball = FirstBall();
+  ASSERT_NE(ball, nullptr);
+  // A builder lays its row through the brick nation, like this.
+  TGPObject* laid = Nation(nnBricks).PlaceObject(0, 0, false, 12);
+  ASSERT_NE(laid, nullptr);
+  laid->Strength = 1;
+  Hit(*laid, *ball);
+  laid->SetParameter(vbSwitch, 0);  // the shaking ends: the damage is dealt
+  EXPECT_TRUE(laid->Dead);
+}
+
 TEST_F(SessionWorld, ABrickHitElevenTimesWhileShakingBreaks) {
   NewGame(1);
   auto* brick = static_cast<TGPObject*>(Nation(nnBricks).Objects[0]);

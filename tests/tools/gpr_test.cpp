@@ -266,6 +266,43 @@ TEST(Gpr, UnpackedSourcesAreReadableForms) {
   EXPECT_NE(Slurp(dir / "Code_Unit/Ball.asm").find("  1111 \"SELF\" 1\n"), std::string::npos);
 }
 
+// A level written by hand as a brick grid packs into objects on the lattice, and unpacking gives
+// a grid again that packs to the same bytes.
+TEST(Gpr, AHandWrittenBrickGridPacksAndComesBack) {
+  fs::path dir = kTmp / "grid";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Subjects");
+  std::ofstream(dir / "manifest") << "section Subjects\n  level Subject Subjects/Subject.txt\n";
+  std::ofstream(dir / "Subjects/Subject.txt") << "PictureSetName = g.pix\n"
+                                                   "level 1 0\n"
+                                                   "  LevelName = Hand made\n"
+                                                   "  nation 0\n"
+                                                   "    legend a ClassID=12 Toughness=1\n"
+                                                   "    legend S ClassID=15 Toughness=256\n"
+                                                   "    grid 0 32 64 32\n"
+                                                   "      a.S\n"
+                                                   "      ..a\n";
+  const fs::path packed = kTmp / "grid.ig";
+  TRun pack = Gpr("pack " + Q(dir) + " " + Q(packed));
+  ASSERT_EQ(pack.status, 0) << pack.err;
+  const std::string json = Gpr("level " + Q(packed)).out;
+  // Cells left to right, rows top to bottom; "." places nothing.
+  for (const char* object : {"\"ClassID\": 12, ", "\"X\": 0, \"Y\": 32", "\"ClassID\": 15, ", "\"X\": 128, \"Y\": 32",
+                             "\"X\": 128, \"Y\": 64"})
+    EXPECT_NE(json.find(object), std::string::npos) << object << "\n" << json;
+  EXPECT_EQ(json.find("\"X\": 64, "), std::string::npos) << json;
+
+  fs::path back = kTmp / "grid_back";
+  fs::remove_all(back);
+  ASSERT_EQ(Gpr("unpack " + Q(packed) + " " + Q(back)).status, 0);
+  const std::string text = Slurp(back / "Subjects/Subject.txt");
+  EXPECT_NE(text.find("    grid 0 32 "), std::string::npos) << text;
+  EXPECT_EQ(text.find("    object "), std::string::npos) << "the bricks stay a grid\n" << text;
+  const fs::path again = kTmp / "grid_again.ig";
+  ASSERT_EQ(Gpr("pack " + Q(back) + " " + Q(again)).status, 0);
+  EXPECT_EQ(ReadWholeFile(again.string()), ReadWholeFile(packed.string()));
+}
+
 TEST(Gpr, PackRefusesPathsOutsideTheSourceFolder) {
   fs::path dir = kTmp / "escape";
   fs::create_directories(dir);

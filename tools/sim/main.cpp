@@ -53,23 +53,28 @@ constexpr const char* kHelp =
     "                       X Y      the pointer in window pixels (800 x 600)\n"
     "                       BUTTONS  mouse buttons held: 1 left, 2 right, 4 middle, added\n"
     "                     lines starting with # are comments; after the last line nothing is held\n"
-    "  --autopilot        keep the bat under the lowest falling ball, launch held balls, and hold\n"
-    "                     second fire to charge and fire the special weapon while no ball falls\n"
+    "  --autopilot        keep the bat under the lowest falling ball, launch held balls from the\n"
+    "                     middle of the field, and hold second fire to charge and fire the\n"
+    "                     special weapon while no ball falls\n"
     "  --frames DIR       write drawn frames as BMP files into DIR ...\n"
     "  --every N          ... every N ticks (default 1)\n"
     "  --save N           after the run, save the game into slot N (1 to 6), as the save screen does\n"
     "  --load N           continue the game saved in slot N instead of starting a new one\n"
     "                     (saved games live in TEZBROLIN_DATA, else $XDG_DATA_HOME/tezbrolin)\n"
-    "  --check-levels     play every level with the autopilot, each started fresh, one JSON\n"
-    "                     line per level: level, cleared, ticks\n"
+    "  --check-levels     play every level with the autopilot, each started fresh, up to three\n"
+    "                     games of at most 60000 ticks each; one JSON line per level: level,\n"
+    "                     cleared, ticks (of the last game), attempts\n"
     "  --help             this text\n"
     "Bad options or a missing subject: one line on standard error, exit status 2.\n";
 
 // The game's tick length: scripted time is counted in ticks of it.
 constexpr int64_t kTickMs = 17;
 
-// Ticks a level gets in --check-levels before it counts as not cleared.
+// Ticks an attempt at a level gets in --check-levels before it counts as not cleared, and the
+// fresh games a level gets: the autopilot is no perfect player, and a level it loses once to an
+// unlucky prize is still a level that can be cleared.
 constexpr int64_t kLevelTickLimit = 60000;
+constexpr int32_t kLevelAttempts = 3;
 
 struct TSimOptions {
   std::string Subject;
@@ -388,14 +393,21 @@ class TSimulation {
     const TGPMap& map = *kernel_->Map;
     const int32_t batCentre = bat->GetX() + bat->PatternWidth / 2;
     int32_t aim = batCentre;
-    if (lowest != nullptr) {
-      // Off the bat's middle by a little, turning with the ball, so the bounces fan out.
-      aim = lowest->GetX() + lowest->PatternWidth / 2 + ((ticks_ / 600) % 3 - 1) * bat->PatternWidth / 6;
+    const bool carrying = (bat->Kinds & kdCarrier) != 0;
+    if (carrying) {
+      // A held ball is carried to the middle before it is launched: from a corner a glued ball
+      // can hop along the wall and land on the bat again for ever.
+      aim = map.Cols * map.CellSize / 2;
+    } else if (lowest != nullptr) {
+      // Off the bat's middle by a little, changing every few seconds in a scrambled order, so
+      // the bounces fan out and a ball does not keep one path past the last bricks.
+      const int64_t step = (ticks_ / 300) * 7919 % 7 - 3;
+      aim = lowest->GetX() + lowest->PatternWidth / 2 + static_cast<int32_t>(step) * bat->PatternWidth / 10;
     }
     // The pointer jitters by a pixel so that it always counts as moved.
     line.X = aim - map.ViewX + (ticks_ % 2 == 0 ? 1 : -1);
     line.Y = bat->GetY() + bat->PatternHeight / 2 - map.ViewY;
-    if ((bat->Kinds & kdCarrier) != 0 && ticks_ % 2 == 0) line.Buttons |= 1;
+    if (carrying && std::abs(aim - batCentre) < 48 && ticks_ % 2 == 0) line.Buttons |= 1;
     if (!falling && lowest != nullptr && lowest->GetY() < GameValues().BatLine / 2) line.Buttons |= 2;
     return line;
   }
@@ -442,13 +454,19 @@ int main(int argc, char** argv) {
     TSimulation sim(options, resourceFolder, subjectFile);
     int32_t count = 1;
     for (int32_t level = 0; level < count; ++level) {
-      // Each level is a new game that starts there.
-      sim.StartGame(level);
-      count = sim.LevelCount();
-      const int64_t start = sim.Ticks();
-      while (sim.LevelsCleared() == 0 && !sim.GameEnded() && sim.Ticks() - start < kLevelTickLimit) sim.Tick(nullptr);
-      std::printf("{\"level\": %d, \"cleared\": %s, \"ticks\": %lld}\n", level,
-                  sim.LevelsCleared() > 0 ? "true" : "false", static_cast<long long>(sim.Ticks() - start));
+      int64_t ticks = 0;
+      int32_t attempt = 0;
+      while (attempt < kLevelAttempts && (attempt == 0 || sim.LevelsCleared() == 0)) {
+        // Each attempt is a new game that starts at the level.
+        sim.StartGame(level);
+        count = sim.LevelCount();
+        ++attempt;
+        const int64_t start = sim.Ticks();
+        while (sim.LevelsCleared() == 0 && !sim.GameEnded() && sim.Ticks() - start < kLevelTickLimit) sim.Tick(nullptr);
+        ticks = sim.Ticks() - start;
+      }
+      std::printf("{\"level\": %d, \"cleared\": %s, \"ticks\": %lld, \"attempts\": %d}\n", level,
+                  sim.LevelsCleared() > 0 ? "true" : "false", static_cast<long long>(ticks), attempt);
     }
     return 0;
   }

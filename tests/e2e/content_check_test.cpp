@@ -1,0 +1,205 @@
+// The shipped data is complete and playable: every text key the game reads exists in all three
+// languages, the screens hold the elements the handlers look up, every class a level places (or
+// a prize effect brings into play) has its class record, its seven descriptions and pictures on
+// the grid they describe, every side panel has its board, every sound the game queues has a
+// wave, and the autopilot clears every level of every shipped subject (the simulator gives a
+// level up to three games of at most 60000 ticks each).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "anim/formats/class_descriptions.h"
+#include "anim/formats/picture_set.h"
+#include "audio/sound_numbers.h"
+#include "child_process.h"
+#include "data/component_stream.h"
+#include "data/resource_archive.h"
+#include "levels/level_stream.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kResource = fs::path(TZB_BIN_DIR) / "Resource";
+const char* const kLanguages[] = {"407", "409", "419"};
+const char* const kConditions[] = {"Birth", "Quietness", "Work", "Move", "Attack", "Death", "Sail"};
+
+std::unique_ptr<TGPResource> Open(const fs::path& file) {
+  auto archive = std::make_unique<TGPResource>(file.string(), 64);
+  EXPECT_EQ(archive->Status, TGPResource::kStatusOpen) << file;
+  return archive;
+}
+
+std::vector<fs::path> Subjects() {
+  std::vector<fs::path> subjects;
+  for (const auto& entry : fs::directory_iterator(kResource))
+    if (entry.path().extension() == ".ig") subjects.push_back(entry.path());
+  std::sort(subjects.begin(), subjects.end());
+  return subjects;
+}
+
+std::vector<std::string> EntryNames(TGPResource& archive, const std::string& section) {
+  std::vector<std::string> names;
+  if (TGPHashCollection* s = archive.GetSection(section))
+    for (int32_t i = 0; i < s->ItemCount(); ++i) names.push_back(s->Item(i)->Name());
+  return names;
+}
+
+TEST(Content, EveryTextKeyExistsInAllThreeLanguages) {
+  auto main = Open(kResource / "tezbrolin.bif");
+  std::set<std::string> keys = {"Subject", "Player", "Difficulty", "TL_MsgSubject", "Title_Key", "Count", "Level"};
+  for (int n : {2, 3, 4, 7, 8, 9, 10, 14, 15, 26, 27, 41}) {
+    keys.insert("Message_" + std::to_string(n));
+    keys.insert("Title_Message_" + std::to_string(n));
+  }
+  for (int n = 1; n <= 10; ++n) keys.insert("Medal_" + std::to_string(n));
+  for (int n = 1; n <= 19; ++n) keys.insert("Rank_" + std::to_string(n));
+  // Whatever one language has, the others must have too.
+  for (const std::string& name : EntryNames(*main, "Strings"))
+    for (const char* language : kLanguages)
+      if (name.size() > 4 && name.substr(name.size() - 4) == std::string("_") + language)
+        keys.insert(name.substr(0, name.size() - 4));
+  for (const std::string& key : keys)
+    for (const char* language : kLanguages) {
+      const std::string entry = key + "_" + language;
+      ASSERT_TRUE(main->Locate("Strings", entry)) << entry;
+      EXPECT_NE(main->ReadString("Strings", entry), "") << entry;
+    }
+  for (const auto& [pattern, count] : std::map<std::string, int>{{"Name_Difficulty_", 3}, {"Name_Rank_", 19}, {"Name_Medals_", 10}})
+    for (int n = 1; n <= count; ++n) EXPECT_TRUE(main->Locate("Strings", pattern + std::to_string(n))) << pattern << n;
+}
+
+TEST(Content, TheScreensHoldTheElementsTheHandlersLookUp) {
+  const std::string layout = e2e::RunAndCapture({std::string(TZB_BIN_DIR) + "/gpr", "layout", (kResource / "tezbrolin.bif").string()}, {});
+  std::vector<std::string> names = {
+      "MainPanel", "NewGames", "OptionPanel", "Help", "Credits", "Load_Games", "MessageBox", "Pause",
+      "BT_Hall_of_glory", "CG_ListSubject", "Im_PreViewSubject", "Ed_User_Name", "Lb_Subject", "Lb_Player",
+      "Lb_Difficulty", "TL_MsgSubject", "TB_Start_NewGame", "CG_KeyAssigns", "CG_KeyHelp", "CG_ExpanKeyHelp",
+      "CB_cWav", "CB_cMIDI", "CB_cMouse", "CB_cJoystick", "TB_WavValue", "TB_MIDIValue", "TB_Start_Option",
+      "TGrid_Credits", "Ed_Title", "Ed_Text", "Image_Message", "Ok_Message", "Cancel_Message"};
+  for (int n = 1; n <= 3; ++n) names.push_back("CB_Difficulty_" + std::to_string(n));
+  for (int n = 1; n <= 6; ++n)
+    for (const char* pattern : {"Im_Load_", "Lb_Load_", "Lb_Load_Count_", "Lb_Load_Level_"})
+      names.push_back(pattern + std::to_string(n));
+  for (const std::string& name : names)
+    EXPECT_NE(layout.find("\"Name\": \"" + name + "\""), std::string::npos) << name;
+}
+
+// The classes that prize effects bring into play besides those a level places.
+std::set<int32_t> ClassesInPlay(const TLevelFile& file) {
+  std::set<int32_t> classes;
+  for (const auto& level : file.Levels)
+    for (const auto& nation : level.Record.Nations.Nations)
+      for (const auto& object : nation.Objects) {
+        classes.insert(object.ClassID);
+        if (nation.Id != 1) continue;
+        if (object.AddParamInt1 == 8) classes.insert(2);    // the helper bat
+        if (object.AddParamInt1 == 35) classes.insert(3);   // a drone target
+        if (object.AddParamInt1 == 28) classes.insert(69);  // the exit token
+      }
+  return classes;
+}
+
+TEST(Content, EveryClassInPlayHasItsRecordDescriptionsAndPictures) {
+  const std::vector<fs::path> subjects = Subjects();
+  ASSERT_GE(subjects.size(), 2u);
+  for (const fs::path& path : subjects) {
+    SCOPED_TRACE(path.filename().string());
+    auto archive = Open(path);
+    const int32_t type = archive->ReadInteger("Default", "TypeIG");
+    EXPECT_TRUE(type == 677787 || type == 979797) << type;
+    EXPECT_TRUE(archive->Locate("PreView_Level", path.stem().string()));
+    ASSERT_TRUE(archive->Locate("Strings", "PixSetGP"));
+    const TPictureSet names = ReadPictureSet(*archive);
+    ASSERT_TRUE(archive->Locate("Subjects", "Subject"));
+    const TLevelFile levels = ReadLevelFile(path.string(), *archive);
+    EXPECT_EQ(archive->ReadInteger("Default", "TLC"), static_cast<int32_t>(levels.Levels.size()) - 1);
+
+    // The side panels' boards; their gauges are effect classes.
+    for (const auto& panel : levels.Game.Panels) {
+      ASSERT_TRUE(panel.ClassID >= 1 && static_cast<size_t>(panel.ClassID) <= names.Lists[plInterface].size());
+      const std::string& name = names.Lists[plInterface][static_cast<size_t>(panel.ClassID) - 1];
+      EXPECT_TRUE(archive->Locate("Classes_Interface", name)) << name;
+      EXPECT_TRUE(archive->Locate("BMP_Interface", name)) << name;
+    }
+    for (const auto& level : levels.Levels) {
+      ASSERT_FALSE(level.Record.Elements.empty()) << level.Record.LevelName;
+      const auto ground = static_cast<size_t>(level.Record.Elements[0].A);
+      ASSERT_TRUE(ground >= 1 && ground <= names.Lists[plMapElement].size()) << level.Record.LevelName;
+      const std::string& name = names.Lists[plMapElement][ground - 1];
+      EXPECT_TRUE(archive->Locate("Classes_MapElement", name)) << name;
+      EXPECT_TRUE(archive->Locate("BMP_MapElement", name)) << name;
+    }
+    for (const int32_t id : ClassesInPlay(levels)) {
+      ASSERT_TRUE(id >= 1 && static_cast<size_t>(id) <= names.Lists[plUnit].size()) << id;
+      const std::string& name = names.Lists[plUnit][static_cast<size_t>(id) - 1];
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(archive->Locate("GeneralObject_Unit", name));
+      ASSERT_TRUE(archive->Locate("Classes_Unit", name));
+      std::vector<TOneSlide> slides(7);
+      for (TOneSlide& slide : slides) ReadComponent(*archive, slide);
+      for (const TOneSlide& slide : slides) {
+        EXPECT_EQ(slide.IDName, id);
+        ASSERT_TRUE(slide.IDCondition >= 1 && slide.IDCondition <= 7);
+        const std::string entry = name + "_" + kConditions[slide.IDCondition - 1];
+        std::unique_ptr<TBitmapImage> picture;
+        ASSERT_TRUE(archive->ReadBitmap("BMP_Unit", entry, picture)) << entry;
+        ASSERT_NE(picture, nullptr) << entry;
+        // The frames fill the picture: columns across, animation rows down.
+        EXPECT_EQ(picture->Width, slide.PatternWidth * slide.LinesWidth) << entry;
+        EXPECT_EQ(picture->Height, slide.PatternHeight * slide.LinesHeight) << entry;
+      }
+    }
+  }
+}
+
+TEST(Content, EverySoundTheGameQueuesHasAWave) {
+  auto main = Open(kResource / "tezbrolin.bif");
+  ASSERT_TRUE(main->Locate("Strings", "ListWave"));
+  std::vector<int32_t> bases(7);
+  for (int32_t& base : bases) base = main->ReadI32();
+  std::vector<std::string> lines;
+  std::istringstream text(ReadLongString(*main));
+  for (std::string line; std::getline(text, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  EXPECT_EQ(bases, std::vector<int32_t>(std::begin(sound::kBases), std::end(sound::kBases)));
+  // Indices per group: bat, bricks, targets, prizes, balls, shots, interface; then the game's own.
+  const int32_t counts[] = {9, 5, 4, 5, 5, 4, 4};
+  std::vector<int32_t> numbers = {0, 1, 2, 3, 4, 5, 6};
+  for (size_t g = 0; g < bases.size(); ++g)
+    for (int32_t i = 0; i < counts[g]; ++i) numbers.push_back(bases[g] + i);
+  for (const int32_t number : numbers) {
+    ASSERT_LT(static_cast<size_t>(number), lines.size()) << number;
+    const std::string& wave = lines[static_cast<size_t>(number)];
+    EXPECT_NE(wave, "") << number;
+    EXPECT_TRUE(main->Locate("Wav", wave)) << number << " " << wave;
+  }
+}
+
+TEST(Content, TheAutopilotClearsEveryLevelOfEverySubject) {
+  for (const fs::path& path : Subjects()) {
+    auto archive = Open(path);
+    ASSERT_TRUE(archive->Locate("Subjects", "Subject"));
+    const size_t count = ReadLevelFile(path.string(), *archive).Levels.size();
+    const std::string out = e2e::RunAndCapture(
+        {std::string(TZB_BIN_DIR) + "/tezbrolin-sim", "--subject", path.filename().string(), "--check-levels"},
+        {{"TEZBROLIN_BACKEND", "headless"}});
+    SCOPED_TRACE(path.filename().string() + "\n" + out);
+    std::istringstream lines(out);
+    size_t played = 0;
+    for (std::string line; std::getline(lines, line); ++played)
+      EXPECT_NE(line.find("\"cleared\": true"), std::string::npos) << line;
+    EXPECT_EQ(played, count);
+  }
+}
+
+}  // namespace
