@@ -15,6 +15,7 @@
 #include "engine/nation.h"
 #include "engine/object.h"
 #include "engine/object_pool.h"
+#include "audio/sound_numbers.h"
 #include "engine/orders.h"
 #include "engine/prizes.h"
 #include "engine/structure_pool.h"
@@ -153,7 +154,7 @@ TGameSession::~TGameSession() {
   drop(Kernel.OnGPMove);
   drop(Kernel.OnCheckVelocity);
   drop(Kernel.OnPUSH);
-  drop(Kernel.OnDXKeyDown);
+  if (Kernel.OnDXKeyDown.Owner() == this) Kernel.OnDXKeyDown = menuInput_;
   if (Kernel.Map) drop(Kernel.Map->OnGPSetKind);
 }
 
@@ -168,6 +169,13 @@ void TGameSession::InstallKernelEvents() {
   Kernel.OnGPMove = TNotifyEvent(this, &TGameSession::WorldStep);
   Kernel.OnCheckVelocity = TCheckVelocityEvent(this, &TGameSession::CheckVelocity);
   Kernel.OnPUSH = TNotifyEvent(this, &TGameSession::ObjectReleased);
+}
+
+void TGameSession::GameSound(uint16_t number) {
+  // Sounds of the whole game come from the middle of the field.
+  const TRecordInterfaceGame* game = Kernel.LevelStream ? &Kernel.LevelStream->Game : nullptr;
+  Kernel.CommandLine.QueueSound(number, nullptr, 1, 0, 0, static_cast<int16_t>(game ? game->FieldHeight / 2 : 0),
+                                static_cast<int16_t>(game ? game->FieldWidth / 2 : 0));
 }
 
 void TGameSession::ShowMessage(int32_t number, int32_t image, const std::vector<std::string>& args,
@@ -205,6 +213,8 @@ void TGameSession::StartNewGame() {
   SetFieldValue(GameFields().DifficultyField, static_cast<int32_t>(record.Difficulty));
   if (record.SubjectFile.empty() || record.SelectedSubject == nullptr) return;
   Kernel.HideInterface("NewGames");
+  // The menus' own key handler comes back when the game ends.
+  if (Kernel.OnDXKeyDown.Owner() != this) menuInput_ = Kernel.OnDXKeyDown;
   Kernel.OnDXKeyDown = TDXKeyDown(this, &TGameSession::PlayInput);
   GameOver = false;
   LevelsCleared = 0;
@@ -315,6 +325,7 @@ void TGameSession::OnGPCreateGames(TObject*, const std::string& name) {
   ClearField(f.PrizesField);
   if (IntegerOf(f.DifficultyField) == -1) SetFieldValue(f.DifficultyField, 1);
   SetFieldValue(f.RankField, 1);
+  if (Host.BuildPanels) Host.BuildPanels(game, archive);
 
   if (archive != nullptr) {
     const auto readInteger = [archive](const char* key, int32_t& into) {
@@ -581,13 +592,19 @@ int32_t TGameSession::TargetToughnessBonus() const {
 
 // ---- lives
 
-void TGameSession::OnGPEndLife(TObject*) { LoseLife(true); }
+void TGameSession::OnGPEndLife(TObject*) {
+  // The lost ball stays on the field until the life is taken, and may report itself again on the
+  // ticks before: one life is taken per loss.
+  if (Kernel.Condition == ck_EndLife || GameOver) return;
+  LoseLife(true);
+}
 
 void TGameSession::LoseLife(bool countIt) {
   LevelsWithoutLoss = 0;
   GameValues().MirrorMode = false;
   TGameFields& f = GameFields();
   if (countIt) SetFieldValue(f.LivesField, IntegerOf(f.LivesField) - 1);
+  GameSound(IntegerOf(f.LivesField) <= 0 ? sound::gsGameOver : sound::gsLifeLost);
   if (TGPObject* bat = Player()) {
     bat->RunHook(hkOnEnlargeVelocity);
     bat->SetKind(-kdBatCarries);
@@ -644,6 +661,7 @@ void TGameSession::LevelCleared() {
   if (levelEndQueued_) return;
   levelEndQueued_ = true;
   CleanSheet = OnlyFixedBricksLeft();
+  GameSound(sound::gsLevelCleared);
   Kernel.CommandLine.QueueEndGame();
   Kernel.CommandLine.QueueNextLevel();
 }
@@ -714,7 +732,7 @@ void TGameSession::EndGameToMenu() {
   Kernel.EndGames();
   Kernel.Player = nullptr;
   if (Host.ReleaseCursor) Host.ReleaseCursor();
-  Kernel.OnDXKeyDown.Clear();
+  Kernel.OnDXKeyDown = menuInput_;
   // Without a main menu screen the kernel still leaves play for the menu condition.
   if (Kernel.ShowInterface("MainPanel", nullptr) == nullptr) Kernel.SetCondition(ck_MainInterface);
 }

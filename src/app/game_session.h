@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/key_table.h"
 #include "engine/events.h"
 #include "engine/kernel.h"
 #include "levels/level_records.h"
 
 class TGPNation;
+class TGPResource;
 class TGPObject;
 struct TGPGObj_1;
 struct TStructureOfLevel_1;
@@ -56,6 +58,9 @@ struct TSessionHost {
   std::function<void()> SubmitResult;
   // The mouse-capture setting: the pointer steers the bat.
   std::function<bool()> MouseCapture;
+  // Puts the game's side panels beside the field: the game record's panel list, and the subject
+  // archive that may hold a panel script (nullptr for a plain level file).
+  std::function<void(const TRecordInterfaceGame& game, TGPResource* archive)> BuildPanels;
   // Milliseconds for the screen-toggle pause; the wall clock when empty. The runner counts its
   // ticks instead, so that a scripted game is the same every time.
   std::function<int64_t()> Clock;
@@ -135,7 +140,7 @@ class TGameSession : public TObject {
   TDXInputStates PendingKeys;
   std::string LastMusic;
   // Three key codes for each of the 36 input states (Windows virtual-key codes, 0 = none).
-  std::array<std::array<uint16_t, 3>, 36> KeyAssignList = DefaultKeyAssignments();
+  TKeyTable KeyAssignList = DefaultKeyTable();
   bool JoystickEnabled = true;
 
   // Counters of the rules.
@@ -155,8 +160,6 @@ class TGameSession : public TObject {
   int32_t LevelsCleared = 0;
   bool GameOver = false;
 
-  static std::array<std::array<uint16_t, 3>, 36> DefaultKeyAssignments();
-
  private:
   // The input states held now on the keyboard and the joystick.
   TDXInputStates ReadDevices();
@@ -169,12 +172,16 @@ class TGameSession : public TObject {
   void ChargeSpecialWeapon(TGPObject& bat, bool secondFire);
   int32_t ToggleScreen(const std::string& name, bool main);
   TGPObject* Player() const { return Kernel.Player; }
+  // Queues a sound of the whole game (no sender).
+  void GameSound(uint16_t number);
   void ShowMessage(int32_t number, int32_t image, const std::vector<std::string>& args,
                    std::function<void()> onOk, std::function<void()> onHide);
 
   // The end of the level is queued once, however many rules find it cleared in one tick.
   bool levelEndQueued_ = false;
   std::bitset<256> tapped_;
+  // The key handler that was there before the game (the menus'), given back when it ends.
+  TDXKeyDown menuInput_;
   std::vector<std::unique_ptr<TStructureOfLevel_1>> retiredLevels_;
 };
 

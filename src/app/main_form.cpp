@@ -11,6 +11,8 @@
 #include "anim/picture_loading.h"
 #include "app/game_record.h"
 #include "app/game_session.h"
+#include "app/menu_handlers.h"
+#include "app/side_panels.h"
 #include "app/message_boxes.h"
 #include "app/saved_games.h"
 #include "app/system_check.h"
@@ -266,6 +268,15 @@ void TDlg_Tezbrolin::StartScreens() {
   Kernel->RemoveFontResource = [](const std::string& path) {
     return platform::Fonts::System().RemoveFontFile(path);
   };
+  if (!Menus) {
+    Menus = std::make_unique<TMenuHandlers>(*this);
+    Menus->FillHandlerTable(Handlers);
+    Menus->Services.StartNewGame = [this] {
+      if (!Session) return;
+      Session->PlaySubject(Menus->Choice.SubjectFile, Menus->Choice.Difficulty, Menus->Choice.PlayerName);
+      Trace("game of " + Menus->Choice.SubjectFile + " started");
+    };
+  }
   try {
     if (!LoadScreens(*Kernel, *Archive, Handlers)) return;
   } catch (const std::exception& e) {
@@ -275,6 +286,10 @@ void TDlg_Tezbrolin::StartScreens() {
   }
   Kernel->Mouse = std::make_unique<TGPMouse>(Kernel.get(), 1);
   Kernel->Mouse->SetKind(kdHidden);
+  Menus->TranslateLabels();
+  // Enter, Escape and the pointer reach the screens through the kernel's key-state event; a game
+  // session puts its own input handler there, which passes them on as well.
+  if (!Kernel->OnDXKeyDown) Kernel->OnDXKeyDown = TDXKeyDown(Menus.get(), &TMenuHandlers::MenuInput);
   Trace("screens built");
 }
 
@@ -283,13 +298,13 @@ void TDlg_Tezbrolin::CreateSession() {
   host.ShowSystemMessage = [this](int32_t mode, int32_t index, const std::string& argument) {
     ShowSystemMessage(mode, index, argument);
   };
-  // Until the message screens exist a message counts as read at once; the trace names it.
-  host.ShowGameMessage = [](int32_t number, int32_t, const std::vector<std::string>&, std::function<void()> onOk,
-                            std::function<void()> onHide) {
+  host.ShowGameMessage = [this](int32_t number, int32_t image, const std::vector<std::string>& args,
+                                std::function<void()> onOk, std::function<void()> onHide) {
     Trace("game message " + std::to_string(number));
-    if (onOk) onOk();
-    if (onHide) onHide();
+    std::vector<TFormatArg> formatArgs(args.begin(), args.end());
+    ShowGameMessage(number, image, formatArgs, std::move(onOk), std::move(onHide));
   };
+  host.BuildPanels = [this](const TRecordInterfaceGame& game, TGPResource* archive) { BuildPanels(game, archive); };
   host.ClipCursor = [this] { ClipCursorToForm(); };
   host.ReleaseCursor = [this] { ReleaseCursor(); };
   host.CloseProgram = [this] { Terminate(); };
@@ -305,6 +320,29 @@ void TDlg_Tezbrolin::CreateSession() {
     if (Session && Session->Host.ShowGameMessage) Session->Host.ShowGameMessage(27, 27, {}, nullptr, nullptr);
   };
   Awards = std::make_unique<TAwards>(*Session, std::move(awardHost), Language);
+  // The options screen edits the keys the game reads.
+  if (Menus) {
+    Menus->Services.Keys = &Session->KeyAssignList;
+    Menus->Services.ClearPendingKeys = [this] { Session->PendingKeys.reset(); };
+  }
+}
+
+void TDlg_Tezbrolin::BuildPanels(const TRecordInterfaceGame& game, TGPResource* archive) {
+  std::vector<int32_t> classes;
+  for (const THierarchyOfInterface& panel : game.Panels) classes.push_back(panel.ClassID);
+  TPlayerDisplaySource player;
+  player.OnlineReady = Online.Ready();
+  player.BestLocalPlayer = [this]() -> std::optional<TBestPlayer> {
+    const auto best = Online.GetBestLocalPlayer();
+    if (!best) return std::nullopt;
+    return TBestPlayer{best->name, best->score};
+  };
+  player.PlayerName = GameRecord().PlayerName;
+  std::vector<std::string> script;
+  const bool scripted = game.PanelScripts != 0 && archive != nullptr && archive->Locate("Strings", "Script_Interface");
+  if (scripted) script = SplitLines(archive->ReadString("Strings", "Script_Interface"));
+  TSidePanels panels(*Kernel, std::move(player));
+  panels.BuildSidePanels(classes, scripted && !script.empty() ? &script : nullptr);
 }
 
 std::string TDlg_Tezbrolin::ArchiveText(const std::string& key) const {
@@ -563,9 +601,10 @@ void TDlg_Tezbrolin::FormMouseUp(uint8_t button) {
 void TDlg_Tezbrolin::DXDrawGPMouseDown(uint8_t button) {
   if (!Kernel || !Kernel->Mouse) return;
   Kernel->Mouse->Pressed = true;
+  Kernel->Mouse->ReleasePending = false;
   Kernel->Mouse->Button = button;
 }
 
 void TDlg_Tezbrolin::DXDrawGPMouseUp() {
-  if (Kernel && Kernel->Mouse) Kernel->Mouse->Pressed = false;
+  if (Kernel) Kernel->PointerReleased();
 }

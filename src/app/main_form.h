@@ -19,7 +19,9 @@
 #include "ui/handler_table.h"
 
 class TGameSession;
+struct TRecordInterfaceGame;
 struct TDlg_GPMessage;
+class TMenuHandlers;
 class TGPResource;
 namespace platform {
 class Mixer;
@@ -74,6 +76,11 @@ class TDlg_Tezbrolin : public TObject {
   int RunMessageWindow(const std::string& title, const std::string& text, TGPResource* archive, int buttons,
                        int image, int number);
   void AboutText(std::vector<std::string>& lines) const;
+  // The in-game message screen "MessageBox": its text, title and picture by number, shown over the
+  // current screen on the next tick. Its OK button runs `onOk` after closing it, `onHide` runs
+  // whenever it goes. Without the screen or the text the message counts as read at once.
+  void ShowGameMessage(int number, int image, const std::vector<TFormatArg>& args, std::function<void()> onOk,
+                       std::function<void()> onHide);
   // The close command: asks first (window message 10) and closes on OK.
   void Close1Click();
   void HideGamePointer();
@@ -117,11 +124,15 @@ class TDlg_Tezbrolin : public TObject {
   std::unique_ptr<TAwards> Awards;
   // The handlers the screens' element events are bound to by name.
   THandlerTable Handlers;
+  // The menu screens' handlers, which Handlers names.
+  std::unique_ptr<TMenuHandlers> Menus;
 
  private:
   void HandleEvent(const platform::Event& event);
   void HandleInstanceMessages();
   void CreateSession();
+  // The side panels of a new game, from the subject's panel script when the game asks for it.
+  void BuildPanels(const TRecordInterfaceGame& game, TGPResource* archive);
   // Starts a new game at once for --play, or, while the program has no main menu screen, of
   // the first subject, so that the program always opens on something playable. Returns whether
   // the command line decided what happens next (a game, or the end for an unknown subject).

@@ -9,11 +9,14 @@
 
 #include "anim/image_registry.h"
 #include "app/main_form.h"
+#include "app/menu_handlers.h"
 #include "data/bitmap_codec.h"
 #include "data/resource_archive.h"
 #include "engine/mouse.h"
 #include "platform/picture_message_box.h"
 #include "platform/sys/paths.h"
+#include "ui/controls.h"
+#include "ui/labels.h"
 
 namespace {
 
@@ -149,4 +152,32 @@ void TDlg_Tezbrolin::HideGamePointer() {
 
 void TDlg_Tezbrolin::ShowGamePointer() {
   if (Kernel && Kernel->Mouse) Kernel->Mouse->Show(nullptr);
+}
+// ---- the in-game message screen ----
+
+void TDlg_Tezbrolin::ShowGameMessage(int number, int image, const std::vector<TFormatArg>& args,
+                                     std::function<void()> onOk, std::function<void()> onHide) {
+  auto* screen = Kernel ? dynamic_cast<TGPForm*>(Kernel->FindInterface("MessageBox")) : nullptr;
+  const std::string key = Format("Message_%D_%S", {int64_t{number}, Language});
+  if (!screen || !Menus || !Archive || !Archive->Locate("Strings", key)) {
+    if (onOk) onOk();
+    if (onHide) onHide();
+    return;
+  }
+  screen->OnGPHide = onHide ? TNotifyEvent([onHide](TObject*) { onHide(); }) : TNotifyEvent();
+  const std::string text = MessageString(Archive.get(), "Message_%D_%S", number, Language, args);
+  if (auto* label = dynamic_cast<TGPLabel*>(screen->FindInterface("Ed_Text"))) label->Text = text;
+  const std::string title = MessageString(Archive.get(), "Title_Message_%D_%S", number, Language);
+  if (auto* label = dynamic_cast<TGPLabel*>(screen->FindInterface("Ed_Title"))) label->Text = title;
+  if (auto* picture = dynamic_cast<TGPImage*>(screen->FindInterface("Image_Message")))
+    picture->SetPaint("MessageImage_" + std::to_string(image));
+  const TNotifyEvent close(Menus.get(), &TMenuHandlers::On_Link_OnClick_Concel);
+  const TNotifyEvent ok = onOk ? TNotifyEvent([close, onOk](TObject* sender) {
+    close(sender);
+    onOk();
+  })
+                               : close;
+  if (auto* button = screen->FindInterface("Ok_Message")) button->OnGPMouseDown = ok;
+  if (auto* button = screen->FindInterface("Cancel_Message")) button->OnGPMouseDown = close;
+  Kernel->InterfaceCommand("MessageBox", 0);
 }

@@ -16,6 +16,7 @@
 #include "engine/map.h"
 #include "engine/nation.h"
 #include "engine/object.h"
+#include "audio/sound_numbers.h"
 #include "engine/orders.h"
 #include "engine/phantom.h"
 #include "engine/prizes.h"
@@ -64,15 +65,6 @@ TDXInputStates Only(std::initializer_list<int> states) {
 }
 
 }  // namespace
-
-std::array<std::array<uint16_t, 3>, 36> TGameSession::DefaultKeyAssignments() {
-  std::array<std::array<uint16_t, 3>, 36> table{};
-  const std::pair<int, uint16_t> keys[] = {{0, 38},  {1, 40},   {2, 37},   {3, 39},  {4, 32},   {5, 16},
-                                            {6, 80},  {7, 119},  {8, 121},  {9, 123}, {10, 120}, {11, 113},
-                                            {12, 114}, {13, 118}, {14, 27}, {15, 112}, {16, 13}};
-  for (const auto& [state, key] : keys) table[static_cast<size_t>(state)][0] = key;
-  return table;
-}
 
 void TGameSession::KeyPressed(uint16_t key) {
   if (key < tapped_.size()) tapped_.set(key);
@@ -193,7 +185,7 @@ void TGameSession::PlayInput(TObject*, TDXInputStates& keys) {
   }
   if (Kernel.ActiveForm != nullptr && Kernel.ActiveForm->OnDXKeyDown) {
     TDXInputStates forwarded = command;
-    Kernel.ActiveForm->OnDXKeyDown(&Kernel, forwarded);
+    Kernel.ActiveForm->OnDXKeyDown(Kernel.ActiveForm, forwarded);
   }
   if (command == Only({psScreenshot}) && Kernel.Condition == ck_Play) TakeScreenshot();
 }
@@ -502,6 +494,7 @@ void TGameSession::BrickHit(TObject* sender) {
   if (IsBrickClass(c) && brick->Strength != kIndestructible) {
     if (IsStrongBall(hitterClass)) brick->SetColumn(0);
     if (brick->Strength - damage <= 0) {
+      QueueSound(*brick, sound::rsBreak);
       brick->Kill(true);
     } else {
       brick->Strength -= damage;

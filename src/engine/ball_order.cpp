@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "anim/formats/class_descriptions.h"
+#include "audio/sound_numbers.h"
 #include "data/numbers.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
@@ -298,6 +299,16 @@ void ApplyObstacleEffects(TGPObject& ball, TGPObject& obstacle) {
   ball.StepY();
 }
 
+// The sound of a ball meeting something: its own off the bat, the brick's or the target's.
+void CollisionSound(TGPObject& ball, TGPObject& other) {
+  if (IsBatClass(other.IDClass))
+    QueueSound(ball, sound::blBat);
+  else if (IsBrickClass(other.IDClass))
+    QueueSound(other, other.Strength == kIndestructible ? sound::rsMetal : sound::rsHit);
+  else if (IsTargetClass(other.IDClass))
+    QueueSound(other, sound::tsHit);
+}
+
 // The collision response: bounce off (or fly through) what the collision pass found. True when
 // the ball then bounced off a wall.
 bool Respond(TGPObject& ball, const TRect& area, TListStructure* others) {
@@ -328,6 +339,7 @@ bool Respond(TGPObject& ball, const TRect& area, TListStructure* others) {
         }
       }
       Hit(other, ball);
+      CollisionSound(ball, other);
       if (n != kHeadOn && IsBatClass(other.IDClass) && !BounceOffBat(ball, other, n)) break;
       if (IsTargetClass(other.IDClass) || IsPassThroughClass(other.IDClass))
         ApplyObstacleEffects(ball, other);

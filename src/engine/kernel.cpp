@@ -136,6 +136,7 @@ void TGPKernel::Tick() {
   if (Timer.Active()) {
     if (FrameCount == FrameSkip) {
       if (FrameNeeded()) {
+        TGPStructure* hoveredBefore = Mouse ? Mouse->Hovered : nullptr;
         try {
           Draw();
         } catch (...) {
@@ -148,6 +149,14 @@ void TGPKernel::Tick() {
         drawnMouseY_ = MouseY;
         drawnPressed_ = Mouse && Mouse->Pressed;
         drawnHovered_ = Mouse ? Mouse->Hovered : nullptr;
+        // The pointer passing between two elements settles on the new one a frame later.
+        if (drawnHovered_ != hoveredBefore) redraw_ = true;
+        // A button released before a frame saw it pressed, with the pointer settled on an
+        // element, counts as a click all the same.
+        if (Mouse && Mouse->ReleasePending && drawnHovered_ == hoveredBefore) {
+          Mouse->Pressed = false;
+          Mouse->ReleasePending = false;
+        }
       }
       Timer.FrameDrawn(platform::NowMs());
       FrameCount = 0;
@@ -238,6 +247,11 @@ void TGPKernel::ProcessAskMoves() {
 
 void TGPKernel::Draw() {
   const bool running = Running();
+  // The field and its panels do not cover the whole surface: what a screen left around them goes.
+  if (clearSurface_ && running && Condition != ck_MainInterface && Display != nullptr) {
+    Display->GetSurface().Fill(0);
+    clearSurface_ = false;
+  }
   if (running && Condition != ck_MainInterface) {
     if (Map) Map->Draw();
     DrawNations();
@@ -312,6 +326,7 @@ void TGPKernel::ExecuteCommands() {
 }
 
 void TGPKernel::SetCondition(TConditionKernel value) {
+  if (Condition != value) clearSurface_ = true;
   Condition = value;
   redraw_ = true;
   OnConditionEvent(this, value);
@@ -476,6 +491,14 @@ void TGPKernel::PointerOver(TGPStructure* element) {
   }
   // The higher layer wins; on equal layers the element hovered first keeps the pointer.
   if (Mouse->Hovered == nullptr || Mouse->Hovered->Layer < element->Layer) SetHovered(element);
+}
+
+void TGPKernel::PointerReleased() {
+  if (!Mouse) return;
+  if (Mouse->Pressed && !drawnPressed_)
+    Mouse->ReleasePending = true;
+  else
+    Mouse->Pressed = false;
 }
 
 void TGPKernel::SetHovered(TGPStructure* element) {

@@ -126,6 +126,8 @@ class TGPKernel : public TGPStructure {
   // Called by interface elements that find the pointer over themselves.
   void PointerOver(TGPStructure* element);
   void SetHovered(TGPStructure* element);
+  // The pointer's button went up; a press no frame has seen yet is kept for one drawn frame.
+  void PointerReleased();
   // Accepts nullptr, or a control other than the focused one.
   void SetFocusedControl(TGPStructure* control);
   // Key dispatch for the screens; the main form calls it with the virtual key code.
@@ -234,6 +236,7 @@ class TGPKernel : public TGPStructure {
   TListStructure scratch_;
   // What the last drawn frame showed of the pointer, and whether something asked for a frame.
   bool redraw_ = true;
+  bool clearSurface_ = true;  // the condition changed since the surface was last cleared
   int32_t drawnMouseX_ = -1;
   int32_t drawnMouseY_ = -1;
   bool drawnPressed_ = false;

@@ -38,6 +38,7 @@ class TGPMouse : public TGPSprite {
   uint8_t Life = 0;
   TGPStructure* Hovered = nullptr;
   bool Pressed = false;
+  bool ReleasePending = false;  // released before a frame saw the press
   bool Tracking = true;
   uint8_t Button = 0;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "anim/formats/class_descriptions.h"
+#include "audio/sound_numbers.h"
 #include "data/numbers.h"
 #include "data/random.h"
 #include "engine/game_values.h"
@@ -202,12 +203,16 @@ void AddLetter(TGPObject& prize) {
   uint32_t held = CollectedLetters();
   if ((held & (1u << letter)) != 0) return;
   SetFieldValue(field, letter);
+  QueueSound(prize, sound::psLetter);
   held |= 1u << letter;
   if (held != (1u << kLetterCount) - 1) return;
   AddToField(GameFields().LivesField, 3);
   PrizeRules().BonusLives += 3;
   // Lives from letters count towards the medal for extra lives.
   GameValues().ExtraLivesEarned += 3;
+  if (prize.Kernel != nullptr)
+    prize.Kernel->CommandLine.QueueSound(sound::gsExtraLife, nullptr, 1, 0, 0, static_cast<int16_t>(prize.GetY()),
+                                         static_cast<int16_t>(prize.GetX()));
   ClearField(field);
 }
 
@@ -549,6 +554,7 @@ bool CollectPrize(TListStructure* others, TGPObject* catcher, TGPObject& prize) 
   Hit(prize, prize);
   if (!ApplyEffect(EffectCodeOf(prize.IDClass), *catcher, prize)) return false;
   AddToField(GameFields().ScoreField, prize.ClassInfo != nullptr ? prize.ClassInfo->PriceForDeath : 0);
+  QueueSound(prize, sound::psCaught);
   prize.ClearOrders();
   prize.Kill(true);
   return true;

@@ -12,12 +12,14 @@ class Display;
 // A message window without a border whose outline is cut from its picture: every pixel of
 // `Background` that has the colour of its pixel (1, 1) lies outside the window. Two picture
 // buttons (strips of four frames top to bottom: normal, disabled, pressed, under the pointer)
-// answer it. Rectangles are in the window's own coordinates.
+// answer it. The buttons and the message picture leave out their pixels of `PictureKey`, as every
+// picture of the game does. Rectangles are in the window's own coordinates.
 struct PictureMessageBox {
   Surface Background;
   Surface OkPicture;
   Surface CancelPicture;
   Surface Image;  // the message picture; empty for none
+  Color565 PictureKey = Rgb565(255, 0, 255);
   std::string Title;
   std::string Text;
   bool TextCentred = false;

@@ -113,5 +113,9 @@ bool LoadScreens(TGPKernel& kernel, TGPResource& archive, const THandlerTable& h
   TBaseInterfacesStream reader("GPInterface", &archive, &handlers, &kernel, header, 2);
   kernel.MergeFontList(reader.Fonts);
   kernel.InstallFonts();
+  // Every screen waits hidden until it is shown; a screen shown over another draws the visible
+  // ones behind it.
+  for (TGPStructure* screen : reader.Elements)
+    if (screen != nullptr) screen->Visible = false;
   return true;
 }

@@ -109,6 +109,19 @@ TEST_F(SessionWorld, LostLivesComeBackUntilTheLastEndsTheGame) {
   EXPECT_EQ(kernel->Condition, ck_MainInterface) << "no new life after game over";
 }
 
+TEST_F(SessionWorld, ALostBallTakesOneLifeHoweverOftenItIsReported) {
+  NewGame(1);
+  messages.clear();
+  // The last ball below the bat line reports the loss from its order until the life is taken.
+  kernel->EndLife();
+  kernel->EndLife();
+  Ticks(3);
+  kernel->EndLife();
+  EXPECT_EQ(Field(GameFields().LivesField), 2);
+  EXPECT_FALSE(session->GameOver);
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(SessionWorld, ClearedLevelsLeadUpToTLCThenTheEndMessage) {
   NewGame(1);
   EXPECT_EQ(messages, std::vector<int32_t>{3});

@@ -32,14 +32,14 @@ fs::path NewestFrame(const fs::path& folder) {
   return newest;
 }
 
-// Keeps the first frame and the newest two (the newest may still be being written); a run
-// writes hundreds of full-screen frames.
-void DropMiddleFrames(const fs::path& folder) {
+// Keeps the frames up to `kept` and the newest two (the newest may still be being written); a
+// run writes hundreds of full-screen frames.
+void DropMiddleFrames(const fs::path& folder, const fs::path& kept) {
   std::set<fs::path> frames;
   for (const auto& entry : fs::directory_iterator(folder)) frames.insert(entry.path());
   if (frames.size() <= 3) return;
   auto end = std::prev(frames.end(), 2);
-  for (auto it = std::next(frames.begin()); it != end; ++it) fs::remove(*it);
+  for (auto it = frames.upper_bound(kept); it != frames.end() && it != end && *it < *end; ++it) fs::remove(*it);
 }
 
 TEST(Play, ATestfieldGameIsDrawnAndItsBallFlies) {
@@ -62,6 +62,8 @@ TEST(Play, ATestfieldGameIsDrawnAndItsBallFlies) {
                          {{"TEZBROLIN_BACKEND", "headless"},
                           {"TEZBROLIN_TRACE", "1"},
                           {"TEZBROLIN_HEADLESS_FRAMES", frames.string()},
+                          // Enter after ten frames confirms the welcome message; play goes on.
+                          {"TEZBROLIN_HEADLESS_KEYS", "10:13"},
                           {"TEZBROLIN_REGISTRY", (root / "user.reg").string()},
                           {"TEZBROLIN_DATA", (root / "data").string()},
                           {"XDG_RUNTIME_DIR", (root / "run").string()}},
@@ -71,8 +73,9 @@ TEST(Play, ATestfieldGameIsDrawnAndItsBallFlies) {
 
   // A few hundred frames: the ball waits on the bat about eight seconds, then flies.
   const fs::path enough = frames / "frame_000300.bmp";
+  const fs::path confirmed = frames / "frame_000020.bmp";
   for (int i = 0; i < 600 && NewestFrame(frames) < enough; ++i) {
-    DropMiddleFrames(frames);
+    DropMiddleFrames(frames, confirmed);
     ::usleep(50000);
   }
   platform::SingleInstance other("tezbrolin", (root / "run").string());
@@ -81,7 +84,12 @@ TEST(Play, ATestfieldGameIsDrawnAndItsBallFlies) {
 
   const fs::path newest = NewestFrame(frames);
   ASSERT_GE(newest, enough) << "frames presented: " << newest;
-  const TBitmapImage first = DecodeBitmap(ReadFileBytes(frames / "frame_000001.bmp"));
+  const TBitmapImage welcome = DecodeBitmap(ReadFileBytes(frames / "frame_000001.bmp"));
+  const TBitmapImage first = DecodeBitmap(ReadFileBytes(confirmed));
+  ASSERT_EQ(welcome.Pixels.size(), first.Pixels.size());
+  size_t closed = 0;
+  for (size_t i = 0; i < first.Pixels.size(); ++i) closed += welcome.Pixels[i] != first.Pixels[i];
+  EXPECT_GT(closed, 10000u) << "the welcome message over the field was closed";
   const TBitmapImage last = DecodeBitmap(ReadFileBytes(newest));
   ASSERT_EQ(first.Pixels.size(), last.Pixels.size());
 

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_display.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,14 @@ std::unique_ptr<Display> HeadlessDisplay::Create(const std::string& caption, int
     for (const char* p = answers; *p != 0; ++p)
       if (*p >= '0' && *p <= '9') display->PushMessageAnswer(*p - '0');
   }
+  if (const char* keys = std::getenv("TEZBROLIN_HEADLESS_KEYS")) {
+    unsigned frame = 0, key = 0;
+    int used = 0;
+    for (const char* p = keys; std::sscanf(p, "%u:%u%n", &frame, &key, &used) == 2; p += used) {
+      if (key < 256) display->TypeKeyAtFrame(frame, static_cast<uint16_t>(key));
+      if (p[used] == ',') ++used;
+    }
+  }
   return display;
 }
 
@@ -36,8 +45,21 @@ std::optional<int> HeadlessDisplay::TakeMessageAnswer() {
   return answer;
 }
 
+void HeadlessDisplay::TypeKeyAtFrame(uint32_t frame, uint16_t key) {
+  const auto later = [](const TimedKey& a, const TimedKey& b) { return a.Frame < b.Frame; };
+  for (const TimedKey& k : {TimedKey{frame, Event::Kind::KeyDown, key}, TimedKey{frame + 2, Event::Kind::KeyUp, key}})
+    typed_.insert(std::upper_bound(typed_.begin(), typed_.end(), k, later), k);
+}
+
 void HeadlessDisplay::Present() {
   ++framesPresented_;
+  while (!typed_.empty() && typed_.front().Frame <= framesPresented_) {
+    Event event;
+    event.Type = typed_.front().Type;
+    event.Key = typed_.front().Key;
+    typed_.pop_front();
+    PushEvent(event);
+  }
   if (framesFolder_.empty()) return;
   char name[32];
   std::snprintf(name, sizeof name, "/frame_%06u.bmp", framesPresented_);

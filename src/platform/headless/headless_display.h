@@ -24,6 +24,9 @@ class HeadlessDisplay : public Display {
   // The input script's answers to window message boxes, taken in order (1 OK, 2 Cancel).
   // TEZBROLIN_HEADLESS_ANSWERS ("2,1") fills the queue at creation.
   void PushMessageAnswer(int answer);
+  // A key typed after the given number of presented frames: down then, up two frames later.
+  // TEZBROLIN_HEADLESS_KEYS ("30:13,90:32") fills the list at creation.
+  void TypeKeyAtFrame(uint32_t frame, uint16_t key);
   std::optional<int> TakeMessageAnswer();
   const std::string& Caption() const { return caption_; }
   uint32_t FramesPresented() const { return framesPresented_; }
@@ -71,6 +74,12 @@ class HeadlessDisplay : public Display {
   std::condition_variable arrived_;
   std::deque<Event> queue_;
   std::deque<int> answers_;
+  struct TimedKey {
+    uint32_t Frame;
+    Event::Kind Type;
+    uint16_t Key;
+  };
+  std::deque<TimedKey> typed_;  // in frame order
 };
 
 }  // namespace platform

@@ -260,6 +260,13 @@ TPoint SdlDisplay::ClientOrigin() const {
 
 TPoint SdlDisplay::PointerPosition() const {
   TPoint p;
+  // Over the window the events' position is the freshest; X11's global state may lag behind
+  // pointer moves it was not told of.
+  if (window_ != nullptr && SDL_GetMouseFocus() == window_) {
+    const TPoint origin = ClientOrigin();
+    SDL_GetMouseState(&p.X, &p.Y);
+    return TPoint{origin.X + p.X, origin.Y + p.Y};
+  }
   SDL_GetGlobalMouseState(&p.X, &p.Y);
   return p;
 }

@@ -76,6 +76,8 @@ class MessageWindow {
     ok_ = View(box_.OkPicture);
     cancel_ = View(box_.CancelPicture);
     image_ = View(box_.Image);
+    for (SDL_Surface* over : {ok_.get(), cancel_.get(), image_.get()})
+      if (over) SDL_SetColorKey(over, SDL_TRUE, box_.PictureKey);
     OpenFonts();
     return true;
   }
