@@ -30,6 +30,7 @@ enum TPlayState : uint8_t {
   psPause = 6,
   psOptions = 7,
   psQuit = 9,
+  psSaveGame = 11,
   psEndGame = 10,
   psScreenshot = 13,
   psBack = 14,

@@ -188,7 +188,6 @@ void TDlg_Tezbrolin::CreateOnlineServices() {
   FrameCounter = 0;
   Randomize();
   ScreenshotsEnabled = true;
-  MenuDuringPlay = false;
   ProgramFolder = platform::ProgramFolder();
   OnlineStartSettings settings;
   settings.language = Language;
@@ -578,19 +577,10 @@ void TDlg_Tezbrolin::OnConditionEvent(TObject*, TConditionKernel value) {
 
 void TDlg_Tezbrolin::FormKeyDown(uint16_t key, uint8_t shift) {
   if (Session) Session->KeyPressed(key);
+  const uint16_t pressed = key;
+  const bool focused = Kernel && Kernel->FocusedControl != nullptr;
   if (Kernel) Kernel->KeyDown(this, key, shift);
-  // Enter at the menus plays the subject --play named, or the first one, until the new-game
-  // screen starts games of its own.
-  constexpr uint16_t kVkReturn = 13;
-  const bool atMenus = Session && Kernel && Kernel->Player == nullptr &&
-                       (Kernel->Condition == ck_MainInterface || Kernel->Condition == ck_Interface);
-  if (key == kVkReturn && atMenus) {
-    const std::string folder = platform::JoinPath(ProgramFolder, "Resource");
-    const std::string file = Options.Subject ? SubjectFileName(folder, *Options.Subject) : DefaultSubject();
-    if (file.empty()) return;
-    Kernel->HideInterface("MainPanel");
-    Session->PlaySubject(file, Options.Difficulty, Options.Player);
-  }
+  if (Menus) Menus->KeyPressed(pressed, focused);
 }
 
 void TDlg_Tezbrolin::FormMouseUp(uint8_t button) {

@@ -93,7 +93,6 @@ class TDlg_Tezbrolin : public TObject {
   bool EngineStarted = false;
   int32_t FrameCounter = 0;
   bool ScreenshotsEnabled = true;
-  bool MenuDuringPlay = false;
   std::string Language = "409";
   uint8_t InterfaceCharset = 1;
   std::string SubjectPath;

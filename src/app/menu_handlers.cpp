@@ -9,7 +9,10 @@
 
 #include "audio/sound_settings.h"
 #include "anim/image_registry.h"
+#include "app/awards.h"
+#include "app/game_session.h"
 #include "app/main_form.h"
+#include "app/saved_games.h"
 #include "data/bitmap_codec.h"
 #include "data/format.h"
 #include "data/resource_archive.h"
@@ -177,6 +180,9 @@ void TMenuHandlers::FillHandlerTable(THandlerTable& table) {
   notify("On_Link_OnClick_LoadSave", &M::On_Link_OnClick_LoadSave);
   notify("On_Link_LoadSave_Show", &M::On_Link_LoadSave_Show);
   notify("On_Link_Save_Games", &M::On_Link_Save_Games);
+  notify("On_Link_Load_Show", &M::On_Link_Load_Show);
+  notify("On_Link_Load_Games", &M::On_Link_Load_Games);
+  notify("On_Link_Enter_ImageLoad", &M::On_Link_Enter_ImageLoad);
   table.Add("TrayIconClick", TNotifyEvent([this](TObject*) { form_.RestoreFromTray(); }, this));
   table.Add("Close1Click", TNotifyEvent([this](TObject*) { form_.Close1Click(); }, this));
 }
@@ -204,10 +210,16 @@ void TMenuHandlers::MenuInput(TObject*, TDXInputStates&) {
     form_.Kernel->WindowTop = origin.Y;
   }
   form_.Kernel->ReadMouse();
+  // Keys an edit field took count again only once they are released.
+  for (size_t key = 0; key < takenByControl_.size(); ++key)
+    if (takenByControl_.test(key) && !form_.Input->KeyHeld(static_cast<uint16_t>(key))) takenByControl_.reset(key);
   TDXInputStates held;
   for (size_t state = 0; state < held.size(); ++state)
-    for (uint16_t key : (*Services.Keys)[state])
-      if (key != 0 && form_.Input->KeyHeld(key)) held.set(state);
+    for (uint16_t key : (*Services.Keys)[state]) {
+      if (key == 0 || key >= tapped_.size() || takenByControl_.test(key)) continue;
+      if (form_.Input->KeyHeld(key) || tapped_.test(key)) held.set(state);
+    }
+  tapped_.reset();
   if (held.any()) {
     pendingKeys_ = held;
     return;
@@ -284,7 +296,7 @@ void TMenuHandlers::On_Link_OnClick_Halt(TObject*) { form_.Terminate(); }
 // ---- new game ----
 
 void TMenuHandlers::On_Link_NewGame_Show(TObject*) {
-  form_.MenuDuringPlay = false;
+  if (form_.Session) form_.Session->MenuDuringPlay = false;
   TGPKernel* kernel = form_.Kernel.get();
   TGPStructure* screen = kernel ? kernel->FindInterface("NewGames") : nullptr;
   if (!screen) return;
@@ -490,6 +502,70 @@ void TMenuHandlers::On_Link_OnClick_LoadSave(TObject*) {
 
 void TMenuHandlers::On_Link_LoadSave_Show(TObject*) {}
 void TMenuHandlers::On_Link_Save_Games(TObject*) {}
+
+// ---- the load screen, which saves the running game when it is opened during play ----
+
+bool TMenuHandlers::SavingGame() const {
+  return form_.Session && form_.Kernel && form_.Kernel->Player != nullptr && !form_.Session->GameOver &&
+         form_.Session->MenuDuringPlay;
+}
+
+void TMenuHandlers::On_Link_Load_Show(TObject* sender) {
+  TGPStructure* screen = ScreenOf(sender);
+  if (!screen || !form_.Kernel || !form_.Kernel->FormImages || !form_.Archive) return;
+  const std::string suffix = "_" + form_.Language;
+  const std::string title = SavingGame() ? "Lb_Save_Title" : "Lb_Load_Title";
+  if (form_.Archive->Locate("Strings", title + suffix))
+    SetLabel(screen, "Lb_Load_Title", form_.Archive->ReadString("Strings", title + suffix));
+  const std::string resources = platform::JoinPath(form_.ProgramFolder, "Resource");
+  for (const TSaveSlot& slot : ReadSaveSlots(SavesArchivePath(resources))) {
+    const std::string n = std::to_string(slot.Number);
+    auto* picture = Child<TGPImage>(screen, "Im_Load_" + n);
+    if (!picture) continue;
+    const std::string preview = "Save_Preview_" + n;
+    if (form_.Kernel->FormImages->Find(preview)) form_.Kernel->FormImages->Remove(preview);
+    if (!slot.Used) {
+      picture->SetPaint("Save_Default");
+      for (const char* label : {"Lb_Load_", "Lb_Load_Count_", "Lb_Load_Level_"}) SetLabel(screen, label + n, "");
+      continue;
+    }
+    form_.Kernel->FormImages->Add(preview, SurfaceFromBitmap(slot.Preview), kPreviewWidth, kPreviewHeight, false, 0);
+    picture->SetPaint(preview);
+    SetLabel(screen, "Lb_Load_" + n, slot.Record.PlayerName);
+    SetLabel(screen, "Lb_Load_Count_" + n,
+             Format(form_.Archive->ReadString("Strings", "Count" + suffix), {int64_t{slot.Record.Score}}));
+    SetLabel(screen, "Lb_Load_Level_" + n,
+             Format(form_.Archive->ReadString("Strings", "Level" + suffix), {int64_t{slot.Record.LevelNumber}}));
+  }
+}
+
+void TMenuHandlers::On_Link_Load_Games(TObject* sender) {
+  auto* picture = dynamic_cast<TGPImage*>(sender);
+  const int32_t slot = picture ? SlotOfName(picture->Name) : 0;
+  if (slot == 0 || !form_.Session || !form_.Kernel) return;
+  ClearPointerPressed();
+  if (SavingGame()) {
+    if (SaveGame(*form_.Session, slot)) On_Link_Load_Show(sender);
+    return;
+  }
+  const TLoadResult loaded = LoadGame(*form_.Session, slot);
+  if (loaded.Result == TLoadResult::SubjectMissing) {
+    form_.ShowWindowMessage(26, 11, {loaded.SubjectFile}, 0);
+    return;
+  }
+  if (loaded.Result != TLoadResult::Loaded) return;
+  if (form_.Awards) form_.Awards->ScoreAtLevelStart = GameRecord().Score;
+  form_.Kernel->HideInterface("Load_Games");
+}
+
+void TMenuHandlers::On_Link_Enter_ImageLoad(TObject* sender) {
+  auto* picture = dynamic_cast<TGPImage*>(sender);
+  if (!picture) return;
+  On_Link_Enter_Button(sender);
+  const int32_t slot = SlotOfName(picture->Name);
+  const std::string resources = platform::JoinPath(form_.ProgramFolder, "Resource");
+  picture->Cursor = slot != 0 && ReadSaveSlot(SavesArchivePath(resources), slot).Used ? 9 : 8;
+}
 void TMenuHandlers::On_Link_Option_Option_Show(TObject*) {}
 
 // ---- help and credits ----
@@ -643,7 +719,9 @@ void TMenuHandlers::On_Link_OptionGrid_Click(TObject* sender) { SetEnabled(Scree
 void TMenuHandlers::On_Link_OptionGrid_Exit(TObject* sender) { SetEnabled(ScreenOf(sender), "TB_Start_Option", true); }
 
 void TMenuHandlers::On_Link_KeyDown_SetKey(TObject* sender, uint16_t& key, uint8_t) {
+  // The key reaches the grid that has the focus; the sender is whoever read the key.
   auto* grid = dynamic_cast<TGPCustomGrid*>(sender);
+  if (!grid && form_.Kernel) grid = dynamic_cast<TGPCustomGrid*>(form_.Kernel->FocusedControl);
   if (!grid || !grid->Editor || !grid->Editor->Enabled) return;
   TGPStructure* screen = ScreenOf(grid);
   TGPEdit& editor = *grid->Editor;

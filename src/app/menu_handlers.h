@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,9 +105,23 @@ class TMenuHandlers {
   void On_Link_OnClick_LoadSave(TObject* sender);
   void On_Link_LoadSave_Show(TObject* sender);
   void On_Link_Save_Games(TObject* sender);
+  // The load screen: six slots with their previews; a click loads a slot, or saves the running
+  // game into it when the screen was opened during play.
+  void On_Link_Load_Show(TObject* sender);
+  void On_Link_Load_Games(TObject* sender);
+  void On_Link_Enter_ImageLoad(TObject* sender);
   // The menus' own key input while no game session reads the keys: a set of input states acts
   // once its keys are released, and goes to the active screen's key handler.
   void MenuInput(TObject* sender, TDXInputStates& states);
+  // A key that went down, so that a tap shorter than a tick still counts; a key that a focused
+  // control (an edit field) took is no menu command.
+  void KeyPressed(uint16_t key, bool takenByControl) {
+    if (key >= tapped_.size()) return;
+    if (takenByControl)
+      takenByControl_.set(key);
+    else
+      tapped_.set(key);
+  }
 
   TMenuServices Services;
   TNewGameChoice Choice;
@@ -116,6 +131,7 @@ class TMenuHandlers {
 
  private:
   void ShowScreenFromMain(const std::string& name);
+  bool SavingGame() const;
   void PlaySound(TObject* sender, uint16_t sound);
   void ClearPointerPressed();
   void StopEditingName(TGPStructure* screen);
@@ -124,6 +140,8 @@ class TMenuHandlers {
   // The key the options screen's grid assigned to row `row` since it was shown; 0 for none.
   std::array<uint16_t, 7> typedKeys_{};
   TDXInputStates pendingKeys_;
+  std::bitset<256> tapped_;
+  std::bitset<256> takenByControl_;
   TKeyTable ownKeys_ = DefaultKeyTable();
   TDlg_Tezbrolin& form_;
 };

@@ -175,6 +175,10 @@ void TGameSession::PlayInput(TObject*, TDXInputStates& keys) {
     } else if (command == Only({psOptions})) {
       ToggleMainScreen("OptionPanel");
       MenuDuringPlay = true;
+    } else if (command == Only({psSaveGame})) {
+      // The load screen saves the running game while it is shown during play.
+      MenuDuringPlay = true;
+      ToggleMainScreen("Load_Games");
     } else if (command == Only({psHelp})) {
       ToggleMainScreen("Help");
       MenuDuringPlay = true;

@@ -27,7 +27,7 @@ TGPCfg DefaultGeneralSettings() {
 
 TKeyAssignList DefaultKeyAssignments() {
   TKeyAssignList table{};
-  const auto keys = TGameSession::DefaultKeyAssignments();
+  const TKeyTable keys = DefaultKeyTable();
   for (size_t state = 0; state < table.size(); ++state)
     for (size_t k = 0; k < kKeysPerState; ++k) table[state][k] = keys[state][k];
   return table;

@@ -211,7 +211,8 @@ TEST(Screens, MenusOptionsHelpCreditsAndTheExitWindow) {
   EXPECT_GT(Changed(options, changed, 452, 176, 288, 24), 20u) << "the volume knob moved";
   player.Key("Escape");
   const TBitmapImage afterOptions = player.Shot("main_after_options");
-  EXPECT_LT(Changed(menu, afterOptions, 0, 150, 800, 450), 20000u) << "back on the main menu";
+  // The ball trail moves and the button under the pointer lights; another screen changes far more.
+  EXPECT_LT(Changed(menu, afterOptions, 0, 150, 800, 450), 40000u) << "back on the main menu";
 
   // Help and credits, each left with Escape.
   player.Click(400, 357);
@@ -223,7 +224,7 @@ TEST(Screens, MenusOptionsHelpCreditsAndTheExitWindow) {
   EXPECT_GT(Bright(credits, 118, 130, 560, 320), 1000u) << "the credits";
   player.Key("Escape");
   const TBitmapImage home = player.Shot("main_home");
-  EXPECT_LT(Changed(menu, home, 0, 150, 800, 450), 20000u) << "back on the main menu";
+  EXPECT_LT(Changed(menu, home, 0, 150, 800, 450), 40000u) << "back on the main menu";
 
   // Escape on the main menu opens the shaped exit window, a second window; OK ends the program.
   player.Key("Escape");

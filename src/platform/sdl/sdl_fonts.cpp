@@ -54,7 +54,7 @@ struct Coverage {
 
 class TtfFonts final : public Fonts {
  public:
-  TtfFonts() { ready_ = TTF_WasInit() != 0 || TTF_Init() == 0; }
+  TtfFonts() { ready_ = TTF_Init() == 0; }  // a start of its own: the library counts them
   ~TtfFonts() override {
     for (auto& [key, font] : open_) TTF_CloseFont(font);
     // TTF_Quit is left to process end: other code may still hold fonts of its own.

@@ -83,7 +83,8 @@ class MessageWindow {
   }
 
   void OpenFonts() {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) return;
+    // The library counts its starts: this window's start and end leave the game's fonts open.
+    if (TTF_Init() != 0) return;
     ttfStarted_ = true;
     text_.reset(TTF_OpenFont(box_.FontFile.c_str(), box_.FontHeight));
     title_.reset(TTF_OpenFont((box_.BoldFontFile.empty() ? box_.FontFile : box_.BoldFontFile).c_str(),
