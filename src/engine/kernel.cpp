@@ -137,6 +137,8 @@ void TGPKernel::Tick() {
     if (FrameCount == FrameSkip) {
       if (FrameNeeded()) {
         TGPStructure* hoveredBefore = Mouse ? Mouse->Hovered : nullptr;
+        // What a handler run by this frame invalidates is drawn by the next one.
+        redraw_ = false;
         try {
           Draw();
         } catch (...) {
@@ -144,7 +146,6 @@ void TGPKernel::Tick() {
         }
         SetFieldValue(GameFields().FrameRateField, static_cast<int32_t>(Timer.FrameRate()));
         if (Display != nullptr) Display->Present();
-        redraw_ = false;
         drawnMouseX_ = MouseX;
         drawnMouseY_ = MouseY;
         drawnPressed_ = Mouse && Mouse->Pressed;
