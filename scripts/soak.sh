@@ -2,16 +2,18 @@
 # Soak test: the autopilot plays the shipped subjects in turn, a new game whenever one ends, for
 # TICKS ticks (200000 by default). Built with AddressSanitizer (the asan preset) the run also
 # checks for leaks at exit. Passes when the program ends cleanly, the object, phantom and weapon
-# pools do not grow after the warm-up, and resident memory stays within RSS_BOUND_KIB of the
-# warm-up's highest value.
+# pools stay within a quarter (plus 8) above their warm-up peaks, and resident memory stays within
+# RSS_BOUND_KIB of the warm-up's highest value. The pools empty at every new game and swell within
+# a game (a net full of ball flashes keeps hundreds of phantoms), so what is checked is that the
+# peaks do not climb over the run, as they would when objects are lost to the pools.
 #
 #   scripts/soak.sh [BUILD_DIR] [TICKS]
 set -euo pipefail
 build=${1:-build}
 ticks=${2:-200000}
 every=1000
-# The first tenth of the run (every subject's first game) fills the pools and the allocator.
-warmup=$((ticks / 10))
+# The first fifth of the run (the first games of every subject) fills the pools and the allocator.
+warmup=$((ticks / 5))
 rss_bound_kib=${RSS_BOUND_KIB:-2048}
 sim="$build/bin/tezbrolin-sim"
 subject=$(cd "$build/bin/Resource" && ls -1 ./*.ig | head -n1)
@@ -43,12 +45,12 @@ awk -v warmup="$warmup" -v bound="$rss_bound_kib" -v seconds="$seconds" '
     games = g; last = t
   }
   END {
-    printf "soak: %d ticks, %d games in %d s; pools after warm-up / afterwards: objects %d / %d, phantoms %d / %d, weapons %d / %d; resident %d KiB / %d KiB (bound +%d KiB)\n", \
+    printf "soak: %d ticks, %d games in %d s; pool peaks in the warm-up / afterwards: objects %d / %d, phantoms %d / %d, weapons %d / %d; resident %d KiB / %d KiB (bound +%d KiB)\n", \
       last, games, seconds, o0, o1, p0, p1, w0, w1, r0, r1, bound
     bad = 0
-    if (o1 > o0) { print "soak: the object pool grew after the warm-up"; bad = 1 }
-    if (p1 > p0) { print "soak: the phantom pool grew after the warm-up"; bad = 1 }
-    if (w1 > w0) { print "soak: the weapon pool grew after the warm-up"; bad = 1 }
+    if (o1 > o0 * 5 / 4 + 8) { print "soak: the object pool grew after the warm-up"; bad = 1 }
+    if (p1 > p0 * 5 / 4 + 8) { print "soak: the phantom pool grew after the warm-up"; bad = 1 }
+    if (w1 > w0 * 5 / 4 + 8) { print "soak: the weapon pool grew after the warm-up"; bad = 1 }
     if (r1 > r0 + bound) { print "soak: resident memory grew by more than the bound"; bad = 1 }
     exit bad
   }' "$log"
