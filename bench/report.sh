@@ -24,9 +24,13 @@ row() { printf '| %-44s | %14s | %-22s |\n' "$1" "$2" "$3"; }
 
 # --- Google Benchmark -------------------------------------------------------------------------
 "$bin/tzb_bench" --benchmark_filter='^(ShippedLevelTick/0|WorldTickSameDensity/1000|DrawnFrame)$' \
-  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=csv \
-  >"$work/bench.csv" 2>/dev/null
-median() { awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.1f", $4 }' "$work/bench.csv"; }
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json \
+  >"$work/bench.json" 2>/dev/null
+# The CPU time of a benchmark's median aggregate.
+median() {
+  awk -v n="\"$1_median\"," '$1 == "\"name\":" { hit = ($2 == n) } hit && $1 == "\"cpu_time\":" { sub(",", "", $2); printf "%.1f", $2; exit }' \
+    "$work/bench.json"
+}
 
 # --- tezbrolin-sim ---------------------------------------------------------------------------
 sim_ticks=100000
@@ -45,7 +49,7 @@ export TEZBROLIN_REGISTRY="$work/user.reg" TEZBROLIN_DATA="$work/data" XDG_RUNTI
 mkdir -m 700 "$work/run"
 
 # Starts the game with ARGS; its trace goes to $work/log. Waits for the first drawn frame and
-# prints the milliseconds from exec to it.
+# sets `took` to the time from exec to it, in tenths of a millisecond.
 start_game() {
   : >"$work/log"
   local t0
@@ -56,7 +60,7 @@ start_game() {
     if grep -q 'first frame drawn' "$work/log"; then break; fi
     sleep 0.005
   done
-  echo $((($(date +%s%N) - t0) / 100000))
+  took=$((($(date +%s%N) - t0) / 100000))
 }
 # Ends the game the way the window manager does and waits until it has gone.
 stop_game() {
@@ -79,17 +83,18 @@ measure() {
 # Exec to the first drawn menu: the median of five starts (tenths of a millisecond).
 starts=()
 for _ in 1 2 3 4 5; do
-  starts+=("$(start_game)")
+  start_game
+  starts+=("$took")
   stop_game
 done
 startup=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n 3p | awk '{ printf "%.1f", $1 / 10 }')
 
-start_game >/dev/null
+start_game
 sleep 2
 read -r menu_cpu menu_wakeups < <(measure)
 stop_game
 
-start_game --play "${subject%.ig}" >/dev/null
+start_game --play "${subject%.ig}"
 sleep 2
 read -r play_cpu play_wakeups < <(measure)
 stop_game
