@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -221,6 +222,18 @@ void TDlg_Tezbrolin::StartEngine() {
   Kernel->Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
   SetFieldValue(GameFields().DifficultyField, 1);
   HideTaskbar();
+  // The trace marks the first picture on the screen and, at the end, how evenly the frames came,
+  // so start-up and pacing can be measured on the real program.
+  if (std::getenv("TEZBROLIN_TRACE"))
+    Kernel->OnDraw = TNotifyEvent([this](TObject*) {
+      if (!firstFrameTraced_) {
+        Trace("first frame drawn");
+        firstFrameTraced_ = true;
+      }
+      pacing_.Frame(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count()));
+    });
   Kernel->Start();
   Trace("engine started");
   CreateSession();
@@ -438,6 +451,13 @@ void TDlg_Tezbrolin::FormDestroy() {
   Session.reset();  // before the kernel, whose events lead into it
   Kernel.reset();
   Sound.reset();  // after the kernel, whose waves it plays
+  if (pacing_.Intervals() > 0) {
+    char line[120];
+    std::snprintf(line, sizeof line, "frame intervals: %llu, median %.1f ms, 99th percentile %.1f ms",
+                  static_cast<unsigned long long>(pacing_.Intervals()), pacing_.Percentile(0.5),
+                  pacing_.Percentile(0.99));
+    Trace(line);
+  }
   Trace("FormDestroy");
 }
 

@@ -14,6 +14,7 @@
 #include "engine/events.h"
 #include "engine/kernel.h"
 #include "platform/display.h"
+#include "platform/frame_pacing.h"
 #include "platform/frame_timer.h"
 #include "platform/input.h"
 #include "ui/handler_table.h"
@@ -164,6 +165,8 @@ class TDlg_Tezbrolin : public TObject {
   std::string caption_ = "Tezbrolin";
   bool showMainForm_ = true;
   bool formVisible_ = false;
+  bool firstFrameTraced_ = false;
+  platform::FramePacing pacing_;  // drawn frames, kept only while tracing
   bool terminated_ = false;
   bool destroyed_ = false;
   int exitCode_ = 0;

@@ -141,6 +141,37 @@ TEST(Gpr, DamagedArchiveStillPrintsItsStatusAndExitsOne) {
   EXPECT_EQ(r.out, "{\"Status\": 1, \"sections\": {}}\n");
 }
 
+TEST(Gpr, RawWritesTheStoredBytesOfOneEntry) {
+  const fs::path archive = FixtureArchive();
+  const std::vector<uint8_t> hello = LongString("Hi \"there\"\n\xC3\xA4\xFF");
+  TRun r = Gpr("raw " + Q(archive) + " Strings Hello_409");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string(hello.begin(), hello.end()));
+  // Bounded by what the archive stores after it: the number's four bytes and no more.
+  TRun number = Gpr("raw " + Q(archive) + " Default SizeLevel");
+  ASSERT_EQ(number.status, 0) << number.err;
+  EXPECT_EQ(number.out, std::string("\xD6\xFF\xFF\xFF", 4));
+
+  TRun missing = Gpr("raw " + Q(archive) + " Strings Nope");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.out.empty());
+  EXPECT_NE(missing.err.find("entry \"Nope\": no such entry"), std::string::npos) << missing.err;
+}
+
+TEST(Gpr, MissingArchivePrintsCannotOpenStatusAndExitsOne) {
+  // A dangling link is as missing as no name at all.
+  const fs::path dangling = kTmp / "dangling.bif";
+  fs::remove(dangling);
+  fs::create_symlink(kTmp / "nowhere.bif", dangling);
+  for (const fs::path& missing : {kTmp / "nowhere.bif", dangling}) {
+    TRun r = Gpr("ls " + Q(missing));
+    EXPECT_EQ(r.status, 1) << missing;
+    EXPECT_EQ(r.out, "{\"Status\": -2, \"sections\": {}}\n") << missing;
+    EXPECT_NE(r.err.find("no such file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+  }
+}
+
 TEST(Gpr, PrintsEntriesOfEveryKind) {
   auto a = Q(FixtureArchive());
   struct Case {

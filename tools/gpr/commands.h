@@ -8,6 +8,7 @@ using TArgs = std::vector<std::string>;
 
 int CmdLs(const TArgs& args);
 int CmdString(const TArgs& args);
+int CmdRaw(const TArgs& args);
 int CmdInt(const TArgs& args);
 int CmdLevel(const TArgs& args);
 int CmdLayout(const TArgs& args);

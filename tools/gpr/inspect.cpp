@@ -1,4 +1,5 @@
 // The inspecting commands: an archive's directory, single entries, and every data format as JSON.
+#include <filesystem>
 #include <functional>
 #include <iostream>
 
@@ -128,6 +129,13 @@ Json ElementJson(const TLayoutElement& element) {
 
 int CmdLs(const TArgs& args) {
   Need(args, 1, 1, "ls ARCHIVE");
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::status(args[0], ec))) {
+    // Nothing there: the archive's own status for a file it cannot open, so scripts reading the
+    // JSON see the same answer the game would get; the line on standard error says why.
+    Print(Json::Object{{"Status", TGPResource::kStatusCannotOpen}, {"sections", Json::MakeObject()}});
+    throw EGprError(Place(args[0]) + ": no such file");
+  }
   auto archive = OpenArchiveFile(args[0]);
   Json sections = Json::MakeObject();
   std::vector<std::string> outside;
@@ -148,6 +156,22 @@ int CmdLs(const TArgs& args) {
     std::cerr << "gpr ls: " << EscapedText(place) << ": the offset lies outside the file (" << archive->Size()
               << " bytes)\n";
   return archive->Status == 0 && outside.empty() ? 0 : 1;
+}
+
+int CmdRaw(const TArgs& args) {
+  Need(args, 3, 3, "raw ARCHIVE SECTION ENTRY");
+  auto archive = OpenArchive(args[0]);
+  for (const TArchiveSection& section : ListArchive(*archive)) {
+    if (section.Name != args[1]) continue;
+    for (const TArchiveEntry& entry : section.Entries) {
+      if (entry.Name != args[2]) continue;
+      std::vector<uint8_t> bytes;
+      WithPlace(Place(args[0], args[1], args[2], entry.Offset), [&] { bytes = EntryBytes(*archive, entry); });
+      std::cout.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      return 0;
+    }
+  }
+  throw EGprError(Place(args[0], args[1], args[2]) + ": no such entry");
 }
 
 int CmdString(const TArgs& args) {

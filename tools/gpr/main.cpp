@@ -17,7 +17,11 @@ struct TCommand {
 const std::map<std::string, TCommand> kCommands = {
     {"ls", {CmdLs, "ls ARCHIVE",
             "Prints {\"Status\": n, \"sections\": {SECTION: {ENTRY: offset, ...}, ...}}: the archive's\n"
-            "open status and every section with its entries' file offsets. Exits 1 when Status is not 0."}},
+            "open status (-2: no such file) and every section with its entries' file offsets. Exits 1 when\n"
+            "Status is not 0."}},
+    {"raw", {CmdRaw, "raw ARCHIVE SECTION ENTRY",
+             "Writes the entry's stored bytes to standard output as they stand: from its offset up to\n"
+             "whatever the archive stores next."}},
     {"string", {CmdString, "string ARCHIVE SECTION ENTRY",
                 "Writes the entry's long string to standard output, raw bytes, no line break added."}},
     {"int", {CmdInt, "int ARCHIVE SECTION ENTRY",

@@ -1,5 +1,7 @@
 // tezbrolin-sim: the whole game on the headless backend, without a window and as fast as the
 // machine allows, driven by an input script or the autopilot.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +27,10 @@
 #include "engine/map.h"
 #include "engine/nation.h"
 #include "engine/object.h"
+#include "engine/object_pool.h"
 #include "engine/orders.h"
+#include "engine/phantom.h"
+#include "engine/weapon.h"
 #include "levels/level_stream.h"
 #include "platform/headless/headless_display.h"
 #include "platform/input.h"
@@ -64,6 +69,10 @@ constexpr const char* kHelp =
     "  --check-levels     play every level with the autopilot, each started fresh, up to three\n"
     "                     games of at most 60000 ticks each; one JSON line per level: level,\n"
     "                     cleared, ticks (of the last game), attempts\n"
+    "  --again            when a game ends, start a new one of the next subject of the resource\n"
+    "                     folder (in name order, the first after the last) until --ticks\n"
+    "  --pools N          every N ticks one JSON line: ticks, games, the objects, phantoms and\n"
+    "                     weapons kept in the pools, and the resident memory in KiB\n"
     "  --help             this text\n"
     "Bad options or a missing subject: one line on standard error, exit status 2.\n";
 
@@ -92,6 +101,8 @@ struct TSimOptions {
   std::string FramesFolder;
   int64_t Every = 1;
   bool CheckLevels = false;
+  bool Again = false;
+  int64_t PoolsEvery = 0;
 };
 
 [[noreturn]] void Fail(const std::string& line) {
@@ -151,6 +162,10 @@ TSimOptions ParseOptions(int argc, char** argv) {
       o.LoadSlot = static_cast<int32_t>(Number(a, value(), 1, 6));
     } else if (a == "--check-levels") {
       o.CheckLevels = true;
+    } else if (a == "--again") {
+      o.Again = true;
+    } else if (a == "--pools") {
+      o.PoolsEvery = Number(a, value(), 1, int64_t{1} << 40);
     } else {
       Fail("unknown option " + a + " (see --help)");
     }
@@ -292,6 +307,7 @@ class TSimulation {
   void StartGame(int32_t level) {
     session_->StartLevelNumber = level;
     session_->PlaySubject(subjectFile_, options_.Difficulty, options_.Player);
+    ++games_;
   }
 
   // Continues a saved game; an empty line on standard error and exit status 2 when it cannot.
@@ -305,6 +321,14 @@ class TSimulation {
   }
 
   bool SaveGame(int32_t slot) { return ::SaveGame(*session_, slot); }
+
+  // The next game, of another subject when `subjectFile` names one.
+  void StartGame(int32_t level, const std::string& subjectFile) {
+    subjectFile_ = subjectFile;
+    StartGame(level);
+  }
+
+  int64_t Games() const { return games_; }
 
   int32_t LevelCount() const { return kernel_->LevelStream ? kernel_->LevelStream->LevelCount() : 0; }
 
@@ -431,7 +455,29 @@ class TSimulation {
   bool scripted_ = false;
   bool closed_ = false;
   int64_t ticks_ = 0;
+  int64_t games_ = 0;
 };
+
+// Resident memory of this process in KiB; 0 when the system does not say.
+int64_t ResidentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t size = 0;
+  int64_t resident = 0;
+  if (!(statm >> size >> resident)) return 0;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The subject files of the resource folder in name order.
+std::vector<std::string> SubjectFiles(const std::string& resourceFolder) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(resourceFolder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 3 && (name.ends_with(".ig") || name.ends_with(".IG"))) files.push_back(name);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 }  // namespace
 
@@ -471,6 +517,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // With --again the subjects take turns, starting from the one asked for.
+  std::vector<std::string> subjects = SubjectFiles(resourceFolder);
+  size_t next = std::find(subjects.begin(), subjects.end(), subjectFile) - subjects.begin();
   TSimulation sim(options, resourceFolder, subjectFile);
   if (options.LoadSlot != 0)
     sim.LoadGame(options.LoadSlot);
@@ -478,8 +527,17 @@ int main(int argc, char** argv) {
     sim.StartGame(options.Level);
   while (sim.Ticks() < options.Ticks && !sim.Closed()) {
     if (options.UntilEnd && sim.GameEnded()) break;
+    if (options.Again && sim.GameEnded()) {
+      next = subjects.empty() ? 0 : (next + 1) % subjects.size();
+      sim.StartGame(0, subjects.empty() ? subjectFile : subjects[next]);
+    }
     const size_t at = static_cast<size_t>(sim.Ticks());
     sim.Tick(at < script.size() ? &script[at] : nullptr);
+    if (options.PoolsEvery > 0 && sim.Ticks() % options.PoolsEvery == 0)
+      std::printf("{\"ticks\": %lld, \"games\": %lld, \"objects\": %d, \"phantoms\": %d, \"weapons\": %d, "
+                  "\"rss_kib\": %lld}\n",
+                  static_cast<long long>(sim.Ticks()), static_cast<long long>(sim.Games()), ObjectPool().Count(),
+                  PhantomPool().Count(), WeaponPool().Count(), static_cast<long long>(ResidentKiB()));
   }
   if (options.SaveSlot != 0 && !sim.SaveGame(options.SaveSlot)) {
     std::fprintf(stderr, "tezbrolin-sim: the game could not be saved into slot %d\n", options.SaveSlot);

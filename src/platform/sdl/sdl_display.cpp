@@ -80,12 +80,28 @@ void SdlDisplay::Present() {
     backBuffer_ = SDL_CreateRGBSurfaceWithFormatFrom(surface_.Pixels(), surface_.Width(), surface_.Height(),
                                                      16, surface_.Width() * 2, SDL_PIXELFORMAT_RGB565);
     if (!backBuffer_) return;
+    shown_.Forget();
   }
-  // Fetched every frame: SDL replaces the window surface when the window changes.
+  // Fetched every frame: SDL replaces the window surface when the window changes, and a new one
+  // holds nothing of what was shown.
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;
-  SDL_BlitSurface(backBuffer_, nullptr, target, nullptr);  // converts to the window's format
-  SDL_UpdateWindowSurface(window_);
+  if (target != target_) {
+    target_ = target;
+    shown_.Forget();
+  }
+  // Only what differs from the picture on the screen is converted to the window's format and
+  // sent; a frame that changed nothing sends nothing.
+  const std::vector<TRect>& changed = shown_.Update(surface_);
+  if (changed.empty()) return;
+  rects_.clear();
+  for (const TRect& r : changed) {
+    SDL_Rect area{r.Left, r.Top, r.Width(), r.Height()};
+    SDL_Rect to = area;
+    SDL_BlitSurface(backBuffer_, &area, target, &to);
+    rects_.push_back(area);
+  }
+  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 void SdlDisplay::SetCaption(const std::string& caption) { SDL_SetWindowTitle(window_, caption.c_str()); }
@@ -178,8 +194,17 @@ bool SdlDisplay::Translate(const SDL_Event& in, Event& out) {
           return true;
         case SDL_WINDOWEVENT_MINIMIZED: out.Type = K::Minimized; return true;
         case SDL_WINDOWEVENT_RESTORED: out.Type = K::Restored; return true;
-        case SDL_WINDOWEVENT_EXPOSED: out.Type = K::Exposed; return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // The window system lost the picture: the next frame is sent whole.
+          shown_.Forget();
+          out.Type = K::Exposed;
+          return true;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: return DesktopChanged(out);
+        // SDL makes a new window surface for a shown or resized window, possibly at the old address.
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          shown_.Forget();
+          return false;
         default: return false;
       }
     // SDL 2 reports monitors coming and going and turning, and a window moving to another

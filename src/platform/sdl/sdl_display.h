@@ -1,10 +1,13 @@
 #pragma once
 #include <array>
+#include <vector>
 
 #include "platform/display.h"
+#include "platform/shown_frame.h"
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
 struct _SDL_GameController;
 struct _SDL_Joystick;
 union SDL_Event;
@@ -13,7 +16,8 @@ namespace platform {
 
 // The game window on SDL2: borderless, centred, presented through the window surface (plain
 // memory or X shared memory). There is no OpenGL renderer on purpose: without a GPU a GL path
-// costs a large share of a core for a 2D game, while converting 800 x 600 pixels is cheap.
+// costs a large share of a core for a 2D game. Only the parts of a frame that changed are
+// converted and sent.
 class SdlDisplay : public Display {
  public:
   SdlDisplay(SDL_Window* window, int32_t width, int32_t height);
@@ -71,6 +75,9 @@ class SdlDisplay : public Display {
   SDL_Window* window_;
   Surface surface_;
   SDL_Surface* backBuffer_ = nullptr;  // SDL's view of surface_'s pixels
+  SDL_Surface* target_ = nullptr;      // the window surface the last frame went to
+  ShownFrame shown_;                   // what the window shows, to send only what changed
+  std::vector<SDL_Rect> rects_;
   Desktop desktop_;
   std::array<bool, 256> held_{};
   _SDL_GameController* controller_ = nullptr;

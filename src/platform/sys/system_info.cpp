@@ -92,24 +92,27 @@ std::string LanguageCodeFromLocale(std::string_view locale) {
 }  // namespace platform::sysinfo
 
 double MeasureProcessorClock() {
-  // A short sample against the steady clock, divided by the time that really passed: the
-  // result does not depend on the sleep being exact, and start-up is held up by 20 ms instead
-  // of the half second a long sample took. Real-time priority is not granted to ordinary users
-  // here, so the sample runs at normal priority.
+  // The kernel calibrates the clock at boot and reports it: reading that costs nothing, where
+  // sampling the counter would hold up the start for as long as the sample runs.
+  if (const double reported = platform::sysinfo::ClockFromSystemFiles(
+          platform::sysinfo::ReadWholeFile("/proc/cpuinfo"),
+          platform::sysinfo::ReadWholeFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"));
+      reported > 0)
+    return reported;
 #if defined(__x86_64__) || defined(__i386__)
+  // Nothing reported: a short sample of the time-stamp counter against the steady clock, divided
+  // by the time that really passed, so the result does not depend on the sleep being exact.
+  // Real-time priority is not granted to ordinary users, so it runs at normal priority.
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   const uint64_t first = __rdtsc();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const uint64_t second = __rdtsc();
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
   // The whole 64-bit difference: a counter above 8.6 GHz would wrap a 32-bit one.
   if (micros > 0 && second > first) return static_cast<double>(second - first) / static_cast<double>(micros);
 #endif
-  // No time-stamp counter: what the kernel reports, or 0 when it reports nothing.
-  return platform::sysinfo::ClockFromSystemFiles(
-      platform::sysinfo::ReadWholeFile("/proc/cpuinfo"),
-      platform::sysinfo::ReadWholeFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"));
+  return 0.0;
 }
 
 std::string SystemLanguageCode() {

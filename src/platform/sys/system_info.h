@@ -16,8 +16,8 @@ struct TSystemInfoRecord {
 enum : uint32_t { siProcessor = 2, siMemory = 4, siLanguage = 16, siAll = siProcessor | siMemory | siLanguage };
 
 void GatherSystemInfo(uint32_t parts, TSystemInfoRecord& record);
-// Megahertz: time-stamp ticks counted over a 20 ms sample where the processor has a counter,
-// else the clock the kernel reports; 0 when neither is there.
+// Megahertz: the clock the kernel reports, else time-stamp ticks counted over a 5 ms sample where
+// the processor has a counter; 0 when neither is there.
 double MeasureProcessorClock();
 std::string SystemLanguageCode();
 

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/ from what our own
+# writers produce: entries of the archives the build packs (taken out with `gpr raw`) and small
+# archives packed here. Run after a build; the seeds are committed, so rerun it only when a
+# format changes.
+#
+#   fuzz/make_corpus.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=$(cd "${1:-build}/bin" && pwd)
+gpr="$bin/gpr"
+main="$bin/Resource/tezbrolin.bif"
+testfield="$bin/Resource/Testfield.ig"
+meadow="$bin/Resource/Meadow.ig"
+out=fuzz/corpus
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rm -rf "$out"
+for target in fuzz/*.cpp; do mkdir -p "$out/$(basename "$target" .cpp)"; done
+
+raw() { "$gpr" raw "$1" "$2" "$3"; }
+# A class description seed: the selector byte of the target (class in the low bits, count above)
+# followed by the records.
+described() { { printf "\\x$(printf %02x "$1")"; raw "$2" "$3" "$4"; } >"$5"; }
+
+raw "$testfield" Subjects Subject >"$out/level_stream/testfield"
+raw "$meadow" Subjects Subject >"$out/level_stream/meadow"
+raw "$main" Forms GPInterface >"$out/layout_stream/main_screens"
+raw "$testfield" Strings PixSetGP >"$out/picture_set/testfield"
+raw "$main" Strings PixSetGP >"$out/picture_set/main"
+raw "$main" BMP_Cursors Arrow >"$out/bitmap/cursor"
+raw "$main" Wav Bounce >"$out/wave/bounce"
+raw "$testfield" Classes_Unit Ball >"$out/component_stream/ball_slides"
+raw "$testfield" GeneralObject_Unit Bat >"$out/component_stream/bat_object"
+raw "$meadow" Classes_Weapons Fire_Bal >"$out/component_stream/weapon"
+described 0 "$testfield" Classes_Unit Bat "$out/class_descriptions/slides"
+described 1 "$main" Cursors Arrow "$out/class_descriptions/cursor"
+described 4 "$testfield" GeneralObject_Unit Ball "$out/class_descriptions/object"
+described 5 "$meadow" Classes_Weapons Fire_Bal "$out/class_descriptions/weapon"
+cp content/subjects/Testfield/Classes_Unit/Ball.txt "$out/component_text/ball_slides.txt"
+cp content/subjects/Meadow/Classes_Weapons/Fire_Bal.txt "$out/component_text/weapon.txt"
+# The settings records are one record stream stored as consecutive entries.
+for entry in DataStream GPCfg KeyAssignList KeyChange_Mouse KeyChange_Joystick MsgPos; do
+  raw "$main" Cfg "$entry"
+done >"$out/record_stream/settings"
+
+# A small archive and a compiled script, packed from sources written here.
+mkdir -p "$work/src/Code_Unit" "$work/src/BMP"
+cp "$out/bitmap/cursor" "$work/src/BMP/Arrow.bin"
+cat >"$work/src/Code_Unit/Ball.asm" <<'ASM'
+ONCREATE
+  1111 "SELF" 1
+ONMOVEENTER
+  2 3 4
+ASM
+cat >"$work/src/manifest" <<'MANIFEST'
+section Strings
+  strings - Strings/common
+section Default
+  int SizeLevel 10
+section Code_Unit
+  script Ball Code_Unit/Ball.asm
+section BMP
+  raw Arrow BMP/Arrow.bin
+MANIFEST
+mkdir -p "$work/src/Strings"
+printf 'Hello_409 = Hi there\nTitle = Tezbrolin\n' >"$work/src/Strings/common"
+"$gpr" pack "$work/src" "$out/archive/small.bif" >/dev/null
+raw "$out/archive/small.bif" Code_Unit Ball >"$out/compiled_script/ball"
+ls -l "$out"/*
