@@ -21,9 +21,9 @@ function(tzb_library name)
   tzb_warnings(${name})
 endfunction()
 
-# tzb_test(NAME DIRS dir... LINKS lib...): one GoogleTest program per test folder.
+# tzb_test(NAME [SERIAL] DIRS dir... LINKS lib...): one GoogleTest program per test folder.
 function(tzb_test name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "DIRS;LINKS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -38,5 +38,7 @@ function(tzb_test name)
   target_compile_definitions(${name} PRIVATE
     TZB_BIN_DIR="${TZB_BIN_DIR}" TZB_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TZB_TEST_TMP="${CMAKE_BINARY_DIR}/test-tmp")
   tzb_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TEZBROLIN_BACKEND=headless")
+  # SERIAL: the tests drive real programs against the clock, so nothing else runs beside them.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TEZBROLIN_BACKEND=headless"
+                       RUN_SERIAL ${ARG_SERIAL})
 endfunction()
