@@ -94,6 +94,12 @@ float SegmentDistance(float x, float y, float ax, float ay, float bx, float by, 
   return std::hypot(px - dx * t, py - dy * t) - halfWidth;
 }
 
+Rgb Sphere(Rgb base, float x, float y, float cx, float cy, float r, float shine) {
+  const float nx = (x - cx) / r, ny = (y - cy) / r;
+  const float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+  return LitSphere(base, nx, ny, nz, shine);
+}
+
 Rgb LitSphere(Rgb base, float nx, float ny, float nz, float shine) {
   // Light from the upper left, slightly in front; the viewer looks along -z.
   const float lx = -0.5f, ly = -0.6f, lz = 0.62f;

@@ -72,5 +72,7 @@ float SegmentDistance(float x, float y, float ax, float ay, float bx, float by, 
 // Lit colour of a point on a sphere whose normal is (nx, ny, nz): diffuse light from the upper
 // left and a specular highlight of the given sharpness.
 Rgb LitSphere(Rgb base, float nx, float ny, float nz, float shine);
+// Lit colour of the sphere of radius r around (cx, cy) at (x, y).
+Rgb Sphere(Rgb base, float x, float y, float cx, float cy, float r, float shine);
 // A repeatable value noise in 0..1 for stone and texture grain.
 float Noise(float x, float y, uint32_t seed);

@@ -7,13 +7,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// Lit colour of the sphere of radius r around (cx, cy) at (x, y).
-Rgb Sphere(Rgb base, float x, float y, float cx, float cy, float r, float shine) {
-  const float nx = (x - cx) / r, ny = (y - cy) / r;
-  const float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
-  return LitSphere(base, nx, ny, nz, shine);
-}
-
 Rgb Brighter(Rgb c, Mood mood) {
   if (mood == Mood::Struck) return Mix(c, Rgb{1, 1, 1}, 0.35f);
   if (mood == Mood::Dying) return c * 0.55f;

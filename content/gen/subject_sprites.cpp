@@ -8,12 +8,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Rgb Sphere(Rgb base, float x, float y, float cx, float cy, float r, float shine) {
-  const float nx = (x - cx) / r, ny = (y - cy) / r;
-  const float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
-  return LitSphere(base, nx, ny, nz, shine);
-}
-
 Rgb Moody(Rgb c, Mood mood) {
   if (mood == Mood::Struck) return Mix(c, Rgb{1, 1, 1}, 0.4f);
   if (mood == Mood::Dying) return c * 0.6f;
