@@ -118,6 +118,10 @@ TEST(ArchiveUpdate, KilledWritersNeverLeaveATornArchive) {
   int lastSeen = ReadGeneration(path);
   ASSERT_EQ(lastSeen, 5);
   int advanced = 0;
+  // A forked writer may start slowly (a sanitizer build, a busy machine): while no kill lands
+  // after a whole update, the kills spread over a longer time.
+  int64_t window = 3 * perUpdate;
+  int sinceAdvance = 0;
   for (int trial = 0; trial < 200; ++trial) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -126,13 +130,19 @@ TEST(ArchiveUpdate, KilledWritersNeverLeaveATornArchive) {
       for (uint8_t g = static_cast<uint8_t>(lastSeen + 1);; g = static_cast<uint8_t>(g == 255 ? 1 : g + 1))
         WriteGeneration(path, g);
     }
-    ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int64_t>(0, 3 * perUpdate)(random)));
+    ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int64_t>(0, window)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     const int now = ReadGeneration(path);
     ASSERT_NE(now, -1) << "torn archive after trial " << trial;
-    if (now != lastSeen) ++advanced;
+    if (now != lastSeen) {
+      ++advanced;
+      sinceAdvance = 0;
+    } else if (++sinceAdvance == 20) {
+      window *= 2;
+      sinceAdvance = 0;
+    }
     lastSeen = now;
   }
   // Leftover temporary files of killed writers do not disturb the archive; the kills landed

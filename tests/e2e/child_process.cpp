@@ -98,7 +98,7 @@ bool ChildProcess::WaitForOutput(const std::string& text, int timeoutMs) {
 }
 
 std::string RunAndCapture(const std::vector<std::string>& argv,
-                          const std::map<std::string, std::optional<std::string>>& environment) {
+                          const std::map<std::string, std::optional<std::string>>& environment, int timeoutMs) {
   char path[] = "/tmp/tzb-e2e-capture-XXXXXX";
   const int fd = ::mkstemp(path);
   if (fd < 0) return "";
@@ -106,7 +106,7 @@ std::string RunAndCapture(const std::vector<std::string>& argv,
   std::string output;
   {
     ChildProcess child(argv, environment, path);
-    if (child.Wait(10000) == 0) output = child.Output();
+    if (child.Wait(timeoutMs) == 0) output = child.Output();
   }
   ::unlink(path);
   return output;

@@ -34,8 +34,10 @@ class ChildProcess {
   std::string outputFile_;
 };
 
-// Runs a program to its end and returns its standard output ("" when it could not run).
-std::string RunAndCapture(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& environment);
+// Runs a program to its end, waiting up to timeoutMs, and returns its standard output ("" when it
+// could not run, failed or did not end in time).
+std::string RunAndCapture(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& environment,
+                          int timeoutMs = 10000);
 
 // True when `program` is found on PATH.
 bool ProgramAvailable(const std::string& program);

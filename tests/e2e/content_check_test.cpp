@@ -192,7 +192,7 @@ TEST(Content, TheAutopilotClearsEveryLevelOfEverySubject) {
     const size_t count = ReadLevelFile(path.string(), *archive).Levels.size();
     const std::string out = e2e::RunAndCapture(
         {std::string(TZB_BIN_DIR) + "/tezbrolin-sim", "--subject", path.filename().string(), "--check-levels"},
-        {{"TEZBROLIN_BACKEND", "headless"}});
+        {{"TEZBROLIN_BACKEND", "headless"}}, 300000);  // a sanitizer build plays far slower
     SCOPED_TRACE(path.filename().string() + "\n" + out);
     std::istringstream lines(out);
     size_t played = 0;
