@@ -168,6 +168,7 @@ void TDlg_Tezbrolin::ShowGameMessage(int number, int image, const std::vector<TF
   const std::string text = MessageString(Archive.get(), "Message_%D_%S", number, Language, args);
   if (auto* label = dynamic_cast<TGPLabel*>(screen->FindInterface("Ed_Text"))) label->Text = text;
   const std::string title = MessageString(Archive.get(), "Title_Message_%D_%S", number, Language);
+  Kernel->PlayMusic(Format("Message_%D.mid", {int64_t{number}}), false, 0);
   if (auto* label = dynamic_cast<TGPLabel*>(screen->FindInterface("Ed_Title"))) label->Text = title;
   if (auto* picture = dynamic_cast<TGPImage*>(screen->FindInterface("Image_Message")))
     picture->SetPaint("MessageImage_" + std::to_string(image));
