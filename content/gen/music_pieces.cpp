@@ -1,6 +1,6 @@
 // Composes the game's MIDI music into the music folder: looping pieces for the main menu and the
-// levels (melody, bass, a soft pad and drums over a chord progression, in an A A' B A form) and
-// short message pieces that play over them.
+// levels (melody, bass and drums over a chord progression, a soft pad in the menu, in an A A' B A
+// form) and short message pieces that play over them.
 //
 //   music_pieces FOLDER
 #include <algorithm>
@@ -186,6 +186,9 @@ struct Style {
   uint8_t Lead, Bass, Pad;  // GM programs
   bool Drive;               // busier bass and drums
   uint32_t Seed;
+  // Held pad chords sound the most voices at once; in play, where the synthesiser's work must stay
+  // small, the pieces do without them.
+  bool WithPad = false;
 };
 
 // Plays the motif over `bars` bars from `bar`, snapping notes on the beat to the chord; the last
@@ -236,7 +239,8 @@ void PlayAccompaniment(Track& bass, Track& pad, Track& drums, const Style& s, in
     bass.Note(t0 + 2 * kTicksPerBeat, kTicksPerBeat, 1, fifth, 84);
     bass.Note(t0 + 3 * kTicksPerBeat, kTicksPerBeat, 1, root + 12, 80);
   }
-  for (int i : {0, 2, 4}) pad.Note(t0, kBar, 2, s.Tonality.Step(degree + i), 52);
+  if (s.WithPad)
+    for (int i : {0, 2, 4}) pad.Note(t0, kBar, 2, s.Tonality.Step(degree + i), 52);
 
   if (sectionStart) drums.Note(t0, kTicksPerBeat, kDrums, dCrash, 84);
   for (int beat = 0; beat < 4; ++beat) {
@@ -375,7 +379,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     // Programs: 11 vibraphone, 73 flute, 12 marimba, 4 electric piano, 71 clarinet, 0 piano;
     // basses 33 (finger), 32 (acoustic), 38 (synth); pads 89 (warm), 48 (strings), 88 (new age).
-    ComposeLoop(folder / "menu.mid", {96, {60, false}, {0, 5, 3, 4}, {5, 3, 4, 4}, 11, 33, 89, false, 1});
+    ComposeLoop(folder / "menu.mid", {96, {60, false}, {0, 5, 3, 4}, {5, 3, 4, 4}, 11, 33, 89, false, 1, true});
     ComposeLoop(folder / "meadow1.mid", {118, {67, false}, {0, 3, 5, 4}, {3, 4, 0, 0}, 73, 32, 48, true, 2});
     ComposeLoop(folder / "meadow2.mid", {124, {62, false}, {5, 3, 0, 4}, {1, 4, 0, 3}, 12, 33, 89, true, 3});
     ComposeLoop(folder / "testfield.mid", {128, {64, true}, {0, 5, 2, 6}, {3, 6, 0, 4}, 4, 38, 88, true, 4});
