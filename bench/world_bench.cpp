@@ -149,14 +149,21 @@ void WorldTickSameDensity(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(WorldTickSameDensity)->Arg(50)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(WorldTickSameDensity)
+    ->Arg(50)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 // A 32 x 32 four-frame picture with a transparent border, like the game's sprites.
 platform::Surface SpritePicture() {
   platform::Surface picture(32, 128);
   picture.Fill(kTransparentColor);
   for (int32_t frame = 0; frame < 4; ++frame)
-    picture.FillRect(TRect{3, frame * 32 + 3, 29, frame * 32 + 29}, platform::Rgb565(40, 80 + frame * 40, 200));
+    picture.FillRect(TRect{3, frame * 32 + 3, 29, frame * 32 + 29},
+                     platform::Rgb565(40, 80 + frame * 40, 200));
   return picture;
 }
 

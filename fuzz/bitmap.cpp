@@ -6,7 +6,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     TBitmapImage image = DecodeBitmap(std::span<const uint8_t>(data, size));
-    if (image.Pixels.size() != static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height)) std::abort();
+    if (image.Pixels.size() != static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height))
+      std::abort();
   } catch (const EReadError&) {
   }
   try {

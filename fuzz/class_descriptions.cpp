@@ -1,9 +1,10 @@
 // Class descriptions read from arbitrary component streams: the first byte picks the class and
 // how many components to read. What reads cleanly must write and read back without error.
+#include "anim/formats/class_descriptions.h"
+
 #include <cstdlib>
 #include <exception>
 
-#include "anim/formats/class_descriptions.h"
 #include "data/component_stream.h"
 
 namespace {
@@ -25,12 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t count = 1 + (data[0] >> 4) % 7;
   try {
     switch (data[0] % 6) {
-      case 0: Check<TOneSlide>(stream, count); break;
-      case 1: Check<TOneCursor>(stream, count); break;
-      case 2: Check<TOneEffects>(stream, count); break;
-      case 3: Check<TOneInterface>(stream, count); break;
-      case 4: Check<TGPGeneralObject>(stream, count); break;
-      default: Check<TGPWeaponStructure>(stream, count); break;
+      case 0:
+        Check<TOneSlide>(stream, count);
+        break;
+      case 1:
+        Check<TOneCursor>(stream, count);
+        break;
+      case 2:
+        Check<TOneEffects>(stream, count);
+        break;
+      case 3:
+        Check<TOneInterface>(stream, count);
+        break;
+      case 4:
+        Check<TGPGeneralObject>(stream, count);
+        break;
+      default:
+        Check<TGPWeaponStructure>(stream, count);
+        break;
     }
   } catch (const std::exception&) {
   }

@@ -1,9 +1,9 @@
 // Compiled-script reader on arbitrary bytes, then every line read word by word and as strings
 // the way the interpreter reads it.
+#include "script/formats/compiled_script.h"
+
 #include <cstdlib>
 #include <exception>
-
-#include "script/formats/compiled_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -1,9 +1,10 @@
 // Binary component records from arbitrary bytes. What reads cleanly and is already in
 // canonical form must survive binary -> text -> binary byte for byte.
+#include "data/component_stream.h"
+
 #include <cstdio>
 #include <cstdlib>
 
-#include "data/component_stream.h"
 #include "data/component_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

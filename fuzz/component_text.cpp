@@ -1,10 +1,11 @@
 // Component records in text form from arbitrary bytes. Text that reads cleanly gives binary
 // records that read back and write again to the same bytes.
+#include "data/component_text.h"
+
 #include <cstdlib>
 #include <string_view>
 
 #include "data/component_stream.h"
-#include "data/component_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<TComponentRecord> records;

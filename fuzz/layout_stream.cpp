@@ -1,9 +1,9 @@
 // Layout stream reader on arbitrary bytes; what reads cleanly must be written and read back to
 // the same tree (negative lengths and counts read as empty, so the first copy may differ).
+#include "levels/layout_stream.h"
+
 #include <cstdlib>
 #include <exception>
-
-#include "levels/layout_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -1,9 +1,9 @@
 // Level stream reader on arbitrary bytes: every level is loaded; what reads cleanly must be
 // written and read back to the same records.
+#include "levels/level_stream.h"
+
 #include <cstdlib>
 #include <exception>
-
-#include "levels/level_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

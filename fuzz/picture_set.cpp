@@ -1,8 +1,8 @@
 // Picture-set reader on arbitrary bytes; what reads cleanly must read back the same.
+#include "anim/formats/picture_set.h"
+
 #include <cstdlib>
 #include <exception>
-
-#include "anim/formats/picture_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

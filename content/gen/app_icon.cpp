@@ -60,7 +60,8 @@ std::vector<uint8_t> EncodePng(int32_t width, int32_t height, const std::vector<
     zlib.push_back(static_cast<uint8_t>(n >> 8));
     zlib.push_back(static_cast<uint8_t>(~n));
     zlib.push_back(static_cast<uint8_t>(~n >> 8));
-    zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+    zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                raw.begin() + static_cast<std::ptrdiff_t>(at + n));
     at += n;
   }
   uint32_t a = 1, b = 0;
@@ -84,11 +85,12 @@ std::vector<uint8_t> EncodePng(int32_t width, int32_t height, const std::vector<
 Canvas DrawIcon() {
   Canvas c(kSize, kSize);
   const float s = kSize / 256.0f;
-  c.Fill([=](float x, float y) { return RoundRectDistance(x, y, 128 * s, 128 * s, 120 * s, 120 * s, 40 * s); },
-         [=](float x, float y) {
-           const float t = y / kSize;
-           return Mix(Rgb8(52, 66, 140), Rgb8(14, 16, 40), t) * (1 - 0.25f * std::abs(x / kSize - 0.5f));
-         });
+  c.Fill(
+      [=](float x, float y) { return RoundRectDistance(x, y, 128 * s, 128 * s, 120 * s, 120 * s, 40 * s); },
+      [=](float x, float y) {
+        const float t = y / kSize;
+        return Mix(Rgb8(52, 66, 140), Rgb8(14, 16, 40), t) * (1 - 0.25f * std::abs(x / kSize - 0.5f));
+      });
   const Rgb rows[] = {Rgb8(232, 96, 58), Rgb8(246, 196, 64), Rgb8(86, 190, 88)};
   for (int r = 0; r < 3; ++r)
     for (int col = 0; col < 3; ++col) {
@@ -105,10 +107,12 @@ Canvas DrawIcon() {
              });
     }
   const float bx = 150 * s, by = 168 * s, br = 13 * s;
-  c.Fill([=](float x, float y) { return CircleDistance(x, y, bx, by, br); }, [=](float x, float y) {
-    const float nx = (x - bx) / br, ny = (y - by) / br;
-    return LitSphere(Rgb8(235, 238, 245), nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), 30);
-  });
+  c.Fill([=](float x, float y) { return CircleDistance(x, y, bx, by, br); },
+         [=](float x, float y) {
+           const float nx = (x - bx) / br, ny = (y - by) / br;
+           return LitSphere(Rgb8(235, 238, 245), nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)),
+                            30);
+         });
   c.Fill([=](float x, float y) { return RoundRectDistance(x, y, 118 * s, 212 * s, 52 * s, 10 * s, 10 * s); },
          [=](float, float y) {
            const float ny = (y - 212 * s) / (10 * s);

@@ -24,7 +24,9 @@ TBitmapImage Canvas::ToBitmap(uint16_t transparentKey, Rgb edge) const {
   image.Width = width_;
   image.Height = height_;
   image.Pixels.reserve(pixels_.size());
-  const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  const auto channel = [](float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  };
   for (const Pixel& p : pixels_) {
     if (p.Alpha < 1.0f / 3) {
       image.Pixels.push_back(transparentKey);
@@ -42,7 +44,9 @@ TBitmapImage Canvas::ToBitmap(uint16_t transparentKey, Rgb edge) const {
 std::vector<uint8_t> Canvas::ToRgba() const {
   std::vector<uint8_t> out;
   out.reserve(pixels_.size() * 4);
-  const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  const auto channel = [](float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  };
   for (const Pixel& p : pixels_) {
     out.push_back(channel(p.Colour.R));
     out.push_back(channel(p.Colour.G));
@@ -72,7 +76,8 @@ TBitmapImage Canvas::ToDitheredBitmap(uint16_t transparentKey, Rgb edge) const {
       }
       const Rgb c = Mix(edge, p.Colour, p.Alpha);
       const float t = (kBayer[y & 3][x & 3] + 0.5f) / 16;
-      uint16_t pixel = static_cast<uint16_t>((cut(c.R, 32, t) << 11) | (cut(c.G, 64, t) << 5) | cut(c.B, 32, t));
+      uint16_t pixel =
+          static_cast<uint16_t>((cut(c.R, 32, t) << 11) | (cut(c.G, 64, t) << 5) | cut(c.B, 32, t));
       if (pixel == transparentKey) pixel ^= 1;
       image.Pixels.push_back(pixel);
     }
@@ -112,7 +117,8 @@ Rgb LitSphere(Rgb base, float nx, float ny, float nz, float shine) {
 
 namespace {
 float Hash(int32_t x, int32_t y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+  uint32_t h =
+      static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
 }

@@ -51,7 +51,9 @@ auto Solid(Rgb c) {
   return [c](float, float) { return c; };
 }
 auto RoundRect(Box b, float r) {
-  return [b, r](float x, float y) { return RoundRectDistance(x, y, b.X + b.W / 2, b.Y + b.H / 2, b.W / 2, b.H / 2, r); };
+  return [b, r](float x, float y) {
+    return RoundRectDistance(x, y, b.X + b.W / 2, b.Y + b.H / 2, b.W / 2, b.H / 2, r);
+  };
 }
 // Inside `b` but outside the same box shrunk by `width`: a frame line.
 auto Ring(Box b, float r, float width) {
@@ -72,7 +74,8 @@ void DrawSky(Canvas& c, uint32_t seed) {
   const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
   c.Fill(Always(), [&](float x, float y) {
     Rgb base = Mix(kSkyTop, kSkyBottom, y / h);
-    const float glow = std::exp(-(std::pow((x - w * 0.5f) / (w * 0.55f), 2.0f) + std::pow((y - h * 0.95f) / (h * 0.5f), 2.0f)));
+    const float glow = std::exp(
+        -(std::pow((x - w * 0.5f) / (w * 0.55f), 2.0f) + std::pow((y - h * 0.95f) / (h * 0.5f), 2.0f)));
     base = base + Rgb8(20, 50, 90) * (0.55f * glow);
     return base * (0.96f + 0.08f * Noise(x * 0.05f, y * 0.05f, seed));
   });
@@ -113,7 +116,8 @@ void DrawTitleBand(Canvas& c) {
 
 // A row of glowing bricks and a ball on its way: the game's own picture in the corner of a screen.
 void DrawBrickRow(Canvas& c, float x0, float y0, int count, uint32_t seed) {
-  const Rgb colours[] = {Rgb8(220, 80, 70), Rgb8(240, 170, 60), Rgb8(90, 200, 120), Rgb8(70, 150, 230), Rgb8(170, 100, 220)};
+  const Rgb colours[] = {Rgb8(220, 80, 70), Rgb8(240, 170, 60), Rgb8(90, 200, 120), Rgb8(70, 150, 230),
+                         Rgb8(170, 100, 220)};
   for (int i = 0; i < count; ++i) {
     const Box b{x0 + i * 52.0f, y0 + (i % 2) * 4.0f, 48, 22};
     const Rgb base = colours[(i + seed) % 5];
@@ -124,10 +128,11 @@ void DrawBrickRow(Canvas& c, float x0, float y0, int count, uint32_t seed) {
 
 void DrawBall(Canvas& c, float cx, float cy, float r, Rgb base) {
   c.Fill([=](float x, float y) { return CircleDistance(x, y, cx, cy, r * 2.2f); }, Solid(base), 0.12f);
-  c.Fill([=](float x, float y) { return CircleDistance(x, y, cx, cy, r); }, [=](float x, float y) {
-    const float nx = (x - cx) / r, ny = (y - cy) / r;
-    return LitSphere(base, nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), 30);
-  });
+  c.Fill([=](float x, float y) { return CircleDistance(x, y, cx, cy, r); },
+         [=](float x, float y) {
+           const float nx = (x - cx) / r, ny = (y - cy) / r;
+           return LitSphere(base, nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), 30);
+         });
 }
 
 // ---- screen backgrounds (800 x 600, opaque) ----
@@ -165,26 +170,32 @@ Canvas PanelBackground(const std::function<void(Canvas&)>& wells, uint32_t seed)
 }
 
 Canvas NewGameBackground() {
-  return PanelBackground([](Canvas& c) {
-    DrawWell(c, Box{48, 132, 372, 332}, 12);   // subject list
-    DrawWell(c, Box{466, 132, 288, 208}, 12);  // preview
-    DrawWell(c, Box{466, 404, 288, 46}, 10);   // player name
-  }, 23);
+  return PanelBackground(
+      [](Canvas& c) {
+        DrawWell(c, Box{48, 132, 372, 332}, 12);   // subject list
+        DrawWell(c, Box{466, 132, 288, 208}, 12);  // preview
+        DrawWell(c, Box{466, 404, 288, 46}, 10);   // player name
+      },
+      23);
 }
 
 Canvas OptionsBackground() {
-  return PanelBackground([](Canvas& c) {
-    DrawWell(c, Box{48, 128, 300, 252}, 12);  // key grid
-    DrawWell(c, Box{392, 120, 362, 290}, 12);  // sound, music, mouse
-  }, 31);
+  return PanelBackground(
+      [](Canvas& c) {
+        DrawWell(c, Box{48, 128, 300, 252}, 12);   // key grid
+        DrawWell(c, Box{392, 120, 362, 290}, 12);  // sound, music, mouse
+      },
+      31);
 }
 
 Canvas HelpBackground() {
-  return PanelBackground([](Canvas& c) {
-    DrawWell(c, Box{48, 128, 250, 236}, 12);   // keys of the bat
-    DrawWell(c, Box{48, 378, 250, 146}, 12);   // how to play
-    DrawWell(c, Box{316, 100, 438, 346}, 12);  // further keys
-  }, 37);
+  return PanelBackground(
+      [](Canvas& c) {
+        DrawWell(c, Box{48, 128, 250, 236}, 12);   // keys of the bat
+        DrawWell(c, Box{48, 378, 250, 146}, 12);   // how to play
+        DrawWell(c, Box{316, 100, 438, 346}, 12);  // further keys
+      },
+      37);
 }
 
 Canvas CreditsBackground() {
@@ -192,10 +203,13 @@ Canvas CreditsBackground() {
 }
 
 Canvas LoadBackground() {
-  return PanelBackground([](Canvas& c) {
-    for (int row = 0; row < 2; ++row)
-      for (int col = 0; col < 3; ++col) DrawWell(c, Box{80.0f + col * 230, 104.0f + row * 212, 180, 202}, 12);
-  }, 43);
+  return PanelBackground(
+      [](Canvas& c) {
+        for (int row = 0; row < 2; ++row)
+          for (int col = 0; col < 3; ++col)
+            DrawWell(c, Box{80.0f + col * 230, 104.0f + row * 212, 180, 202}, 12);
+      },
+      43);
 }
 
 // The in-game message screen (460 x 300) and the pause sign (360 x 150): glass with transparent corners.
@@ -244,23 +258,29 @@ Canvas ButtonStrip(int32_t w, int32_t h, const std::vector<Look>& looks,
 }
 
 Rgb EmblemColour(Look look) {
-  return look == Look::Disabled ? Mix(kSteel, kWhite, 0.3f) : look == Look::Hot ? kWhite : Mix(kWhite, kCyan, 0.2f);
+  return look == Look::Disabled ? Mix(kSteel, kWhite, 0.3f)
+         : look == Look::Hot    ? kWhite
+                                : Mix(kWhite, kCyan, 0.2f);
 }
 
 void Tick(Canvas& c, Box b, Rgb colour) {
   const float cx = b.X + b.W / 2, cy = b.Y + b.H / 2, s = b.H * 0.22f;
-  c.Fill([=](float x, float y) {
-    return std::min(SegmentDistance(x, y, cx - s * 1.1f, cy, cx - s * 0.2f, cy + s * 0.9f, 2.4f),
-                    SegmentDistance(x, y, cx - s * 0.2f, cy + s * 0.9f, cx + s * 1.4f, cy - s, 2.4f));
-  }, Solid(colour));
+  c.Fill(
+      [=](float x, float y) {
+        return std::min(SegmentDistance(x, y, cx - s * 1.1f, cy, cx - s * 0.2f, cy + s * 0.9f, 2.4f),
+                        SegmentDistance(x, y, cx - s * 0.2f, cy + s * 0.9f, cx + s * 1.4f, cy - s, 2.4f));
+      },
+      Solid(colour));
 }
 
 void Cross(Canvas& c, Box b, Rgb colour) {
   const float cx = b.X + b.W / 2, cy = b.Y + b.H / 2, s = b.H * 0.2f;
-  c.Fill([=](float x, float y) {
-    return std::min(SegmentDistance(x, y, cx - s, cy - s, cx + s, cy + s, 2.4f),
-                    SegmentDistance(x, y, cx - s, cy + s, cx + s, cy - s, 2.4f));
-  }, Solid(colour));
+  c.Fill(
+      [=](float x, float y) {
+        return std::min(SegmentDistance(x, y, cx - s, cy - s, cx + s, cy + s, 2.4f),
+                        SegmentDistance(x, y, cx - s, cy + s, cx + s, cy - s, 2.4f));
+      },
+      Solid(colour));
 }
 
 // Check box frames: 0 disabled, 1 unchecked under the pointer, 2 unchecked, 3 checked under
@@ -293,11 +313,13 @@ Canvas TrackBarStrip() {
     c.Fill(RoundRect(inner, 10), VGradient(inner, pressed ? kAmber * 0.6f : Mix(rim, kGlass, 0.3f), kGlass));
     c.Fill(Ring(inner, 10, 1.5f), Solid(rim));
     const float cx = b.X + 12, cy = b.Y + 12;
-    c.Fill([=](float x, float y) {
-      float d = SegmentDistance(x, y, cx - 5, cy, cx + 5, cy, 1.4f);
-      if (plus) d = std::min(d, SegmentDistance(x, y, cx, cy - 5, cx, cy + 5, 1.4f));
-      return d;
-    }, Solid(disabled ? kSteel : kWhite));
+    c.Fill(
+        [=](float x, float y) {
+          float d = SegmentDistance(x, y, cx - 5, cy, cx + 5, cy, 1.4f);
+          if (plus) d = std::min(d, SegmentDistance(x, y, cx, cy - 5, cx, cy + 5, 1.4f));
+          return d;
+        },
+        Solid(disabled ? kSteel : kWhite));
   };
   end(0, false, kSteel, false, true);
   end(1, true, kSteel, false, true);
@@ -311,12 +333,14 @@ Canvas TrackBarStrip() {
   end(9, true, kAmber, true, false);
   const Box groove = frame(10);
   c.Fill(RoundRect(groove, 0), Solid(kGlass));
-  c.Fill(RoundRect(Box{0, groove.Y + 9, kS, 6}, 0), VGradient(Box{0, groove.Y + 9, kS, 6}, Rgb8(0, 0, 0), Mix(kRim, kWell, 0.5f)));
+  c.Fill(RoundRect(Box{0, groove.Y + 9, kS, 6}, 0),
+         VGradient(Box{0, groove.Y + 9, kS, 6}, Rgb8(0, 0, 0), Mix(kRim, kWell, 0.5f)));
   const Box knob = frame(11);
-  c.Fill([=](float x, float y) { return CircleDistance(x, y, 12, knob.Y + 12, 9.5f); }, [=](float x, float y) {
-    const float nx = (x - 12) / 9.5f, ny = (y - knob.Y - 12) / 9.5f;
-    return LitSphere(kAmber, nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), 25);
-  });
+  c.Fill([=](float x, float y) { return CircleDistance(x, y, 12, knob.Y + 12, 9.5f); },
+         [=](float x, float y) {
+           const float nx = (x - 12) / 9.5f, ny = (y - knob.Y - 12) / 9.5f;
+           return LitSphere(kAmber, nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), 25);
+         });
   return c;
 }
 
@@ -331,10 +355,13 @@ void Arrow(Canvas& c, float cx, float cy, Rgb colour, float angle) {
   const auto tip = at(7, 0), left = at(-1, -6), right = at(-1, 6), back = at(-7, 0);
   const float tx = tip.first, ty = tip.second, lx = left.first, ly = left.second;
   const float rx = right.first, ry = right.second, bx = back.first, by = back.second;
-  c.Fill([=](float x, float y) {
-    return std::min({SegmentDistance(x, y, bx, by, tx, ty, 1.8f), SegmentDistance(x, y, tx, ty, lx, ly, 1.8f),
-                     SegmentDistance(x, y, tx, ty, rx, ry, 1.8f)});
-  }, Solid(colour));
+  c.Fill(
+      [=](float x, float y) {
+        return std::min({SegmentDistance(x, y, bx, by, tx, ty, 1.8f),
+                         SegmentDistance(x, y, tx, ty, lx, ly, 1.8f),
+                         SegmentDistance(x, y, tx, ty, rx, ry, 1.8f)});
+      },
+      Solid(colour));
 }
 
 Canvas RowHeaders(int32_t w, int32_t h, int rows, const std::function<RowIcon(int)>& icon) {
@@ -345,11 +372,16 @@ Canvas RowHeaders(int32_t w, int32_t h, int rows, const std::function<RowIcon(in
       const float cx = w - 20.0f, cy = top + h / 2.0f, r = std::min(14.0f, h / 2.0f - 2);
       const Rgb rim = state == 0 ? kSteel : state == 1 ? kAmber : state == 3 ? kWhite : kRim;
       const Rgb fill = state == 3 ? kAmber * 0.7f : state == 1 ? Mix(kAmber, kWell, 0.6f) : kWell;
-      c.Fill([=](float x, float y) { return CircleDistance(x, y, cx, cy, r); }, [=](float x, float y) {
-        return Mix(Mix(fill, kWhite, 0.15f), fill, Clamp01((y - cy + r) / (2 * r)));
-      });
-      c.Fill([=](float x, float y) { const float d = CircleDistance(x, y, cx, cy, r); return std::max(d, -d - 1.6f); },
-             Solid(rim));
+      c.Fill([=](float x, float y) { return CircleDistance(x, y, cx, cy, r); },
+             [=](float x, float y) {
+               return Mix(Mix(fill, kWhite, 0.15f), fill, Clamp01((y - cy + r) / (2 * r)));
+             });
+      c.Fill(
+          [=](float x, float y) {
+            const float d = CircleDistance(x, y, cx, cy, r);
+            return std::max(d, -d - 1.6f);
+          },
+          Solid(rim));
       icon(row)(c, cx, cy, state == 0 ? kSteel : state == 2 ? Mix(kWhite, kCyan, 0.3f) : kWhite);
     }
   }
@@ -366,21 +398,27 @@ RowIcon Dot() {
 RowIcon KeyIcon(int row) {
   constexpr float kPi = 3.14159265f;
   switch (row) {
-    case 0: return [=](Canvas& c, float x, float y, Rgb k) { Arrow(c, x, y, k, -kPi / 2); };
-    case 1: return [=](Canvas& c, float x, float y, Rgb k) { Arrow(c, x, y, k, kPi / 2); };
-    case 2: return [=](Canvas& c, float x, float y, Rgb k) { Arrow(c, x, y, k, kPi); };
-    case 3: return [=](Canvas& c, float x, float y, Rgb k) { Arrow(c, x, y, k, 0); };
+    case 0:
+      return [=](Canvas& c, float x, float y, Rgb k) { Arrow(c, x, y, k, -kPi / 2); };
+    case 1:
+      return [=](Canvas& c, float x, float y, Rgb k) { Arrow(c, x, y, k, kPi / 2); };
+    case 2:
+      return [=](Canvas& c, float x, float y, Rgb k) { Arrow(c, x, y, k, kPi); };
+    case 3:
+      return [=](Canvas& c, float x, float y, Rgb k) { Arrow(c, x, y, k, 0); };
     case 4:
       return [](Canvas& c, float cx, float cy, Rgb k) {
         c.Fill([=](float x, float y) { return CircleDistance(x, y, cx, cy + 2, 4.5f); }, Solid(k));
-        c.Fill([=](float x, float y) { return SegmentDistance(x, y, cx, cy - 9, cx, cy - 4, 1.4f); }, Solid(k));
+        c.Fill([=](float x, float y) { return SegmentDistance(x, y, cx, cy - 9, cx, cy - 4, 1.4f); },
+               Solid(k));
       };
     default:
       return [](Canvas& c, float cx, float cy, Rgb k) {
         for (int i = -1; i <= 1; i += 2) {
           const float ox = cx + i * 4.0f;
           c.Fill([=](float x, float y) { return CircleDistance(x, y, ox, cy + 2, 3.2f); }, Solid(k));
-          c.Fill([=](float x, float y) { return SegmentDistance(x, y, ox, cy - 8, ox, cy - 3, 1.2f); }, Solid(k));
+          c.Fill([=](float x, float y) { return SegmentDistance(x, y, ox, cy - 8, ox, cy - 3, 1.2f); },
+                 Solid(k));
         }
       };
   }
@@ -390,12 +428,17 @@ RowIcon KeyIcon(int row) {
 
 Canvas Emblem(const std::function<void(Canvas&)>& draw) {
   Canvas c(96, 96);
-  c.Fill([](float x, float y) { return CircleDistance(x, y, 48, 48, 46); }, [](float x, float y) {
-    const float nx = (x - 48) / 46, ny = (y - 48) / 46;
-    return LitSphere(Rgb8(24, 44, 84), nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), 12);
-  });
-  c.Fill([](float x, float y) { const float d = CircleDistance(x, y, 48, 48, 46); return std::max(d, -d - 2.5f); },
-         Solid(kRim));
+  c.Fill([](float x, float y) { return CircleDistance(x, y, 48, 48, 46); },
+         [](float x, float y) {
+           const float nx = (x - 48) / 46, ny = (y - 48) / 46;
+           return LitSphere(Rgb8(24, 44, 84), nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), 12);
+         });
+  c.Fill(
+      [](float x, float y) {
+        const float d = CircleDistance(x, y, 48, 48, 46);
+        return std::max(d, -d - 2.5f);
+      },
+      Solid(kRim));
   draw(c);
   return c;
 }
@@ -405,7 +448,8 @@ Canvas MessagePicture(int number) {
     case 1:  // the last level is done: a cup
       return Emblem([](Canvas& c) {
         const Box cup{30, 24, 36, 34};
-        c.Fill([=](float x, float y) { return std::max(RoundRectDistance(x, y, 48, 36, 18, 17, 14), y - 52.0f); },
+        c.Fill([=](float x,
+                   float y) { return std::max(RoundRectDistance(x, y, 48, 36, 18, 17, 14), y - 52.0f); },
                VGradient(cup, Rgb8(255, 230, 140), Rgb8(200, 120, 20)));
         c.Fill(RoundRect(Box{44, 52, 8, 12}, 2), Solid(Rgb8(210, 140, 30)));
         c.Fill(RoundRect(Box{34, 64, 28, 8}, 3), Solid(Rgb8(230, 170, 50)));
@@ -413,16 +457,19 @@ Canvas MessagePicture(int number) {
     case 2:  // game over: a ball broken in two
       return Emblem([](Canvas& c) {
         DrawBall(c, 40, 50, 16, kRed);
-        c.Fill([](float x, float y) { return SegmentDistance(x, y, 44, 30, 38, 70, 2.5f); }, Solid(Rgb8(24, 44, 84)));
+        c.Fill([](float x, float y) { return SegmentDistance(x, y, 44, 30, 38, 70, 2.5f); },
+               Solid(Rgb8(24, 44, 84)));
         DrawBall(c, 62, 56, 9, Mix(kRed, kWhite, 0.2f));
       });
     case 3:  // a level begins: a flag
       return Emblem([](Canvas& c) {
         c.Fill([](float x, float y) { return SegmentDistance(x, y, 34, 22, 34, 74, 2.5f); }, Solid(kWhite));
-        c.Fill([](float x, float y) {
-          const float wave = 3 * std::sin((x - 36) / 8);
-          return std::max({36.0f - x, x - 70.0f, 24.0f + wave - y, y - 48.0f - wave});
-        }, [](float x, float) { return Mix(kGreen, Mix(kGreen, kWhite, 0.4f), std::abs(std::sin(x / 6))); });
+        c.Fill(
+            [](float x, float y) {
+              const float wave = 3 * std::sin((x - 36) / 8);
+              return std::max({36.0f - x, x - 70.0f, 24.0f + wave - y, y - 48.0f - wave});
+            },
+            [](float x, float) { return Mix(kGreen, Mix(kGreen, kWhite, 0.4f), std::abs(std::sin(x / 6))); });
       });
     case 8:  // about: the game's ball over its bat
       return Emblem([](Canvas& c) {
@@ -434,27 +481,36 @@ Canvas MessagePicture(int number) {
     case 10:
       return Emblem([number](Canvas& c) {
         const Rgb k = number == 10 ? kAmber : kWhite;
-        c.Fill([](float x, float y) {
-          const float arc = std::max(std::abs(CircleDistance(x, y, 48, 36, 12)) - 3.5f, x < 44 && y > 36 ? 10.0f : -10.0f);
-          return std::min(arc, SegmentDistance(x, y, 52, 46, 48, 56, 3.5f));
-        }, Solid(k));
+        c.Fill(
+            [](float x, float y) {
+              const float arc = std::max(std::abs(CircleDistance(x, y, 48, 36, 12)) - 3.5f,
+                                         x < 44 && y > 36 ? 10.0f : -10.0f);
+              return std::min(arc, SegmentDistance(x, y, 52, 46, 48, 56, 3.5f));
+            },
+            Solid(k));
         c.Fill([](float x, float y) { return CircleDistance(x, y, 48, 68, 4.5f); }, Solid(k));
       });
     case 11:  // a warning
       return Emblem([](Canvas& c) {
         // A triangle: inside while between its base and apex and within the slanted sides.
-        c.Fill([](float x, float y) { return std::max({y - 74.0f, 20.0f - y, std::abs(x - 48) - (y - 20) * 0.62f}); },
-               Solid(kAmber));
-        c.Fill([](float x, float y) { return SegmentDistance(x, y, 48, 38, 48, 56, 3.5f); }, Solid(Rgb8(40, 20, 0)));
+        c.Fill(
+            [](float x, float y) {
+              return std::max({y - 74.0f, 20.0f - y, std::abs(x - 48) - (y - 20) * 0.62f});
+            },
+            Solid(kAmber));
+        c.Fill([](float x, float y) { return SegmentDistance(x, y, 48, 38, 48, 56, 3.5f); },
+               Solid(Rgb8(40, 20, 0)));
         c.Fill([](float x, float y) { return CircleDistance(x, y, 48, 64, 3.5f); }, Solid(Rgb8(40, 20, 0)));
       });
     default:  // 27, a life more: a heart
       return Emblem([](Canvas& c) {
-        c.Fill([](float x, float y) {
-          const float u = (x - 48) / 22, v = (50 - y) / 22;
-          const float f = std::pow(u * u + v * v - 1, 3.0f) - u * u * v * v * v;
-          return f;
-        }, VGradient(Box{26, 26, 44, 44}, Mix(kRed, kWhite, 0.35f), kRed * 0.7f));
+        c.Fill(
+            [](float x, float y) {
+              const float u = (x - 48) / 22, v = (50 - y) / 22;
+              const float f = std::pow(u * u + v * v - 1, 3.0f) - u * u * v * v * v;
+              return f;
+            },
+            VGradient(Box{26, 26, 44, 44}, Mix(kRed, kWhite, 0.35f), kRed * 0.7f));
       });
   }
 }
@@ -463,24 +519,34 @@ Canvas MessagePicture(int number) {
 Canvas MedalPicture(int medal) {
   Canvas c(96, 96);
   const Rgb ribbon = Mix(Rgb8(200, 40, 60), Rgb8(40, 90, 220), (medal % 5) / 4.0f);
-  c.Fill([](float x, float y) { return std::max({y - 46.0f, 4.0f - y, std::abs(x - 48) - 14.0f + (y - 4) * 0.1f}); },
-         [=](float x, float) { return std::abs(x - 48) < 4 ? Mix(ribbon, kWhite, 0.6f) : ribbon; });
-  c.Fill([](float x, float y) { return CircleDistance(x, y, 48, 60, 30); }, [](float x, float y) {
-    const float nx = (x - 48) / 30, ny = (y - 60) / 30;
-    return LitSphere(Rgb8(236, 180, 60), nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), 18);
-  });
-  c.Fill([](float x, float y) { const float d = CircleDistance(x, y, 48, 60, 23); return std::max(d, -d - 1.5f); },
-         Solid(Rgb8(150, 90, 10)));
+  c.Fill(
+      [](float x, float y) {
+        return std::max({y - 46.0f, 4.0f - y, std::abs(x - 48) - 14.0f + (y - 4) * 0.1f});
+      },
+      [=](float x, float) { return std::abs(x - 48) < 4 ? Mix(ribbon, kWhite, 0.6f) : ribbon; });
+  c.Fill([](float x, float y) { return CircleDistance(x, y, 48, 60, 30); },
+         [](float x, float y) {
+           const float nx = (x - 48) / 30, ny = (y - 60) / 30;
+           return LitSphere(Rgb8(236, 180, 60), nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), 18);
+         });
+  c.Fill(
+      [](float x, float y) {
+        const float d = CircleDistance(x, y, 48, 60, 23);
+        return std::max(d, -d - 1.5f);
+      },
+      Solid(Rgb8(150, 90, 10)));
   const int stars = 1 + (medal - 1) % 5;
   for (int i = 0; i < stars; ++i) {
     const float a = 6.2831853f * i / stars - 1.5708f;
     const float sx = 48 + (stars == 1 ? 0 : 12 * std::cos(a)), sy = 60 + (stars == 1 ? 0 : 12 * std::sin(a));
     const float r = stars == 1 ? 10 : 5;
-    c.Fill([=](float x, float y) {
-      const float ang = std::atan2(y - sy, x - sx), d = std::hypot(x - sx, y - sy);
-      const float edge = r * (0.55f + 0.45f * std::cos(5 * (ang + 1.5708f)));
-      return d - edge;
-    }, Solid(medal > 5 ? kWhite : Rgb8(120, 60, 0)));
+    c.Fill(
+        [=](float x, float y) {
+          const float ang = std::atan2(y - sy, x - sx), d = std::hypot(x - sx, y - sy);
+          const float edge = r * (0.55f + 0.45f * std::cos(5 * (ang + 1.5708f)));
+          return d - edge;
+        },
+        Solid(medal > 5 ? kWhite : Rgb8(120, 60, 0)));
   }
   return c;
 }
@@ -496,9 +562,12 @@ Canvas RankPicture(int rank) {
   if (rank <= 6) {
     for (int i = 0; i < rank; ++i) {
       const float y0 = 30 + i * 9.0f;
-      c.Fill([=](float x, float y) {
-        return std::min(SegmentDistance(x, y, 30, y0, 48, y0 + 8, 2.2f), SegmentDistance(x, y, 48, y0 + 8, 66, y0, 2.2f));
-      }, Solid(gold));
+      c.Fill(
+          [=](float x, float y) {
+            return std::min(SegmentDistance(x, y, 30, y0, 48, y0 + 8, 2.2f),
+                            SegmentDistance(x, y, 48, y0 + 8, 66, y0, 2.2f));
+          },
+          Solid(gold));
     }
   } else if (rank <= 13) {
     const int bars = rank - 6;
@@ -510,10 +579,12 @@ Canvas RankPicture(int rank) {
     const int stars = rank - 13;
     for (int i = 0; i < stars; ++i) {
       const float sx = 48, sy = 24 + i * 11.0f;
-      c.Fill([=](float x, float y) {
-        const float ang = std::atan2(y - sy, x - sx), d = std::hypot(x - sx, y - sy);
-        return d - 6 * (0.55f + 0.45f * std::cos(5 * (ang + 1.5708f)));
-      }, Solid(gold));
+      c.Fill(
+          [=](float x, float y) {
+            const float ang = std::atan2(y - sy, x - sx), d = std::hypot(x - sx, y - sy);
+            return d - 6 * (0.55f + 0.45f * std::cos(5 * (ang + 1.5708f)));
+          },
+          Solid(gold));
     }
   }
   return c;
@@ -536,7 +607,8 @@ Canvas PreviewPlaceholder() {
   c.Fill(Always(), VGradient(Box{0, 0, 260, 190}, Rgb8(10, 18, 38), Rgb8(4, 8, 18)));
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 5; ++col)
-      c.Fill(RoundRect(Box{22.0f + col * 44, 20.0f + row * 20, 40, 16}, 3), Solid(Mix(kSteel, kGlass, 0.3f + 0.1f * row)));
+      c.Fill(RoundRect(Box{22.0f + col * 44, 20.0f + row * 20, 40, 16}, 3),
+             Solid(Mix(kSteel, kGlass, 0.3f + 0.1f * row)));
   DrawBall(c, 130, 120, 8, Mix(kSteel, kCyan, 0.3f));
   c.Fill(RoundRect(Box{100, 162, 60, 10}, 5), Solid(kSteel));
   return c;
@@ -551,7 +623,8 @@ Canvas ArrowCursor() {
     const float left = x - 2;
     const float right = (y - 2) * 0.62f - (x - 2);
     const float base = (x - 2) * 0.55f + (y - 2) - 17;
-    const float stem = std::max(std::abs((x - 2) * 0.5f - (y - 2) * 0.25f - 2.6f) - 1.8f, std::max(11 - (y - 2), (y - 2) - 21));
+    const float stem = std::max(std::abs((x - 2) * 0.5f - (y - 2) * 0.25f - 2.6f) - 1.8f,
+                                std::max(11 - (y - 2), (y - 2) - 21));
     return std::min(std::max({-left, -right, base}), stem);
   };
   c.Fill([&](float x, float y) { return arrow(x, y) - 1.3f; }, Solid(Rgb8(4, 8, 20)));
@@ -580,11 +653,16 @@ Canvas WindowBox() {
   c.Fill(RoundRect(body, 22), VGradient(body, Mix(kGlass, kRim, 0.25f), Rgb8(8, 14, 30)));
   c.Fill(Ring(body, 22, 3), VGradient(body, Mix(kRim, kWhite, 0.4f), Mix(kRim, kSkyBottom, 0.3f)));
   // The round emblem breaks out of the top left corner; the message picture sits in it.
-  c.Fill([](float x, float y) { return CircleDistance(x, y, 64, 64, 60); }, [](float x, float y) {
-    return Mix(Mix(kGlass, kRim, 0.35f), Rgb8(8, 14, 30), Clamp01((y - 4) / 120));
-  });
-  c.Fill([](float x, float y) { const float d = CircleDistance(x, y, 64, 64, 60); return std::max(d, -d - 3.0f); },
-         Solid(Mix(kRim, kWhite, 0.4f)));
+  c.Fill([](float x, float y) { return CircleDistance(x, y, 64, 64, 60); },
+         [](float x, float y) {
+           return Mix(Mix(kGlass, kRim, 0.35f), Rgb8(8, 14, 30), Clamp01((y - 4) / 120));
+         });
+  c.Fill(
+      [](float x, float y) {
+        const float d = CircleDistance(x, y, 64, 64, 60);
+        return std::max(d, -d - 3.0f);
+      },
+      Solid(Mix(kRim, kWhite, 0.4f)));
   DrawWell(c, Box{130, 50, 290, 26}, 8);
   return c;
 }
@@ -596,16 +674,18 @@ Canvas WindowButton(bool ok) {
   for (size_t i = 0; i < looks.size(); ++i) {
     const Box b{0, i * 44.0f, 130, 44};
     DrawCapsule(c, b, looks[i], Rgb8(8, 14, 30));
-    if (ok) Tick(c, b, EmblemColour(looks[i]));
-    else Cross(c, b, EmblemColour(looks[i]));
+    if (ok)
+      Tick(c, b, EmblemColour(looks[i]));
+    else
+      Cross(c, b, EmblemColour(looks[i]));
   }
   return c;
 }
 
 // Tags 0 to 4 of the window box: title, text, picture, OK, Cancel; Left, Top, Width, Height each.
 std::vector<uint8_t> MessagePositions() {
-  const int32_t rects[13][4] = {{136, 53, 278, 22}, {136, 88, 280, 140}, {16, 16, 96, 96}, {286, 240, 130, 44},
-                                {140, 240, 130, 44}};
+  const int32_t rects[13][4] = {
+      {136, 53, 278, 22}, {136, 88, 280, 140}, {16, 16, 96, 96}, {286, 240, 130, 44}, {140, 240, 130, 44}};
   std::vector<uint8_t> bytes;
   for (const auto& r : rects)
     for (int32_t v : r)
@@ -625,13 +705,28 @@ struct Picture {
   bool Dither = false;  // wide gradients
 };
 
-const char* const kMedals[] = {"Score_stealer", "Crafty_paddle", "Gilded_cannon-ball", "Fortunate_hunt",
-                               "Thirst_for_life", "Step_ahead", "Famous_hunter", "Unique_fortune",
-                               "Clean_sheet", "Better_then_best"};
-const char* const kRanks[] = {"private", "corporal", "second_sergeant", "sergeant", "sergent-chief",
-                              "master_sergeant", "second_lieutenant", "first_lieutenant", "captain", "major",
-                              "lt_colonel", "colonel", "master_colonel", "brigadier_general", "major_general",
-                              "general", "general_of_the_rocket", "marshal", "generalissimo"};
+const char* const kMedals[] = {"Score_stealer",   "Crafty_paddle",   "Gilded_cannon-ball", "Fortunate_hunt",
+                               "Thirst_for_life", "Step_ahead",      "Famous_hunter",      "Unique_fortune",
+                               "Clean_sheet",     "Better_then_best"};
+const char* const kRanks[] = {"private",
+                              "corporal",
+                              "second_sergeant",
+                              "sergeant",
+                              "sergent-chief",
+                              "master_sergeant",
+                              "second_lieutenant",
+                              "first_lieutenant",
+                              "captain",
+                              "major",
+                              "lt_colonel",
+                              "colonel",
+                              "master_colonel",
+                              "brigadier_general",
+                              "major_general",
+                              "general",
+                              "general_of_the_rocket",
+                              "marshal",
+                              "generalissimo"};
 
 std::vector<Picture> Pictures() {
   const std::vector<Look> buttonLooks = {Look::Disabled, Look::Hot, Look::Normal, Look::Pressed};
@@ -647,8 +742,16 @@ std::vector<Picture> Pictures() {
       {"Btn_Large", [=] { return ButtonStrip(260, 46, buttonLooks); }},
       {"Btn_Small", [=] { return ButtonStrip(150, 40, buttonLooks); }},
       {"Btn_Half", [=] { return ButtonStrip(140, 40, buttonLooks); }},
-      {"Btn_Ok", [=] { return ButtonStrip(140, 44, buttonLooks, [](Canvas& c, Box b, Look l) { Tick(c, b, EmblemColour(l)); }); }},
-      {"Btn_Cancel", [=] { return ButtonStrip(140, 44, buttonLooks, [](Canvas& c, Box b, Look l) { Cross(c, b, EmblemColour(l)); }); }},
+      {"Btn_Ok",
+       [=] {
+         return ButtonStrip(140, 44, buttonLooks,
+                            [](Canvas& c, Box b, Look l) { Tick(c, b, EmblemColour(l)); });
+       }},
+      {"Btn_Cancel",
+       [=] {
+         return ButtonStrip(140, 44, buttonLooks,
+                            [](Canvas& c, Box b, Look l) { Cross(c, b, EmblemColour(l)); });
+       }},
       {"Chk_Box", CheckBoxStrip},
       {"Trk_Bar", TrackBarStrip},
       {"Grid_Subject_Rows", [] { return RowHeaders(220, 32, 10, [](int) { return Dot(); }); }},

@@ -379,7 +379,8 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     // Programs: 11 vibraphone, 73 flute, 12 marimba, 4 electric piano, 71 clarinet, 0 piano;
     // basses 33 (finger), 32 (acoustic), 38 (synth); pads 89 (warm), 48 (strings), 88 (new age).
-    ComposeLoop(folder / "menu.mid", {96, {60, false}, {0, 5, 3, 4}, {5, 3, 4, 4}, 11, 33, 89, false, 1, true});
+    ComposeLoop(folder / "menu.mid",
+                {96, {60, false}, {0, 5, 3, 4}, {5, 3, 4, 4}, 11, 33, 89, false, 1, true});
     ComposeLoop(folder / "meadow1.mid", {118, {67, false}, {0, 3, 5, 4}, {3, 4, 0, 0}, 73, 32, 48, true, 2});
     ComposeLoop(folder / "meadow2.mid", {124, {62, false}, {5, 3, 0, 4}, {1, 4, 0, 3}, 12, 33, 89, true, 3});
     ComposeLoop(folder / "testfield.mid", {128, {64, true}, {0, 5, 2, 6}, {3, 6, 0, 4}, 4, 38, 88, true, 4});

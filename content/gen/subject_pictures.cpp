@@ -65,7 +65,8 @@ void Paste(TBitmapImage& sheet, const TBitmapImage& part, int32_t left, int32_t 
     for (int32_t x = 0; x < part.Width; ++x) {
       const int32_t sx = ox + x, sy = oy + y;
       if (sx < 0 || sy < 0 || sx >= sheet.Width || sy >= sheet.Height) continue;
-      sheet.Pixels[static_cast<size_t>(sy) * static_cast<size_t>(sheet.Width) + static_cast<size_t>(sx)] = part.Pixel(x, y);
+      sheet.Pixels[static_cast<size_t>(sy) * static_cast<size_t>(sheet.Width) + static_cast<size_t>(sx)] =
+          part.Pixel(x, y);
     }
 }
 
@@ -114,7 +115,9 @@ Unit Plain(std::string name, int id, int w, int h, FrameDrawer draw) {
   return u;
 }
 
-float Phase(int row, int rows) { return rows > 1 ? static_cast<float>(row) / static_cast<float>(rows - 1) : 1.0f; }
+float Phase(int row, int rows) {
+  return rows > 1 ? static_cast<float>(row) / static_cast<float>(rows - 1) : 1.0f;
+}
 
 // The prize classes and the effect each one carries in the shipped levels.
 struct PrizeKind {
@@ -125,15 +128,40 @@ struct PrizeKind {
 
 std::vector<PrizeKind> PrizeKinds(const Look& look) {
   std::vector<PrizeKind> kinds = {
-      {11, "PrizeLonger", 0},      {42, "PrizeSplit", 1},      {43, "PrizeGlue", 7},       {44, "PrizeSlow", 30},
-      {45, "PrizePierce", 4},      {46, "PrizeBigBalls", 2},   {47, "PrizeBlast", 6},      {48, "PrizeFast", 31},
-      {49, "PrizeGun", 3},         {50, "PrizeFreeBat", 5},    {51, "PrizeHelper", 8},     {52, "PrizeSweep", 10},
-      {53, "PrizeQuake", 11},      {54, "PrizeSnipe", 15},     {55, "PrizeShorter", 16},   {56, "PrizeStun", 17},
-      {57, "PrizeSwapX", 19},      {58, "PrizeSwapY", 20},     {59, "PrizeQuick", 21},     {60, "PrizeReverse", 22},
-      {61, "PrizeShake", 24},      {91, "PrizeSluggish", 23},  {92, "PrizeVisitor", 25},   {93, "PrizeSkull", 26},
-      {94, "PrizeMirror", 27},     {95, "PrizeExit", 28},      {96, "PrizeShower", 29},    {97, "PrizeBounty", 32},
-      {98, "PrizeCascade", 34},    {99, "PrizeNet", 9},        {120, "PrizeDrone", 35},    {121, "PrizeCurve", 50},
-      {122, "PrizeUnfree", 53},    {123, look.Name == "Glacier" ? "PrizeUnglue" : "PrizeDisarm", look.Name == "Glacier" ? 54 : 52},
+      {11, "PrizeLonger", 0},
+      {42, "PrizeSplit", 1},
+      {43, "PrizeGlue", 7},
+      {44, "PrizeSlow", 30},
+      {45, "PrizePierce", 4},
+      {46, "PrizeBigBalls", 2},
+      {47, "PrizeBlast", 6},
+      {48, "PrizeFast", 31},
+      {49, "PrizeGun", 3},
+      {50, "PrizeFreeBat", 5},
+      {51, "PrizeHelper", 8},
+      {52, "PrizeSweep", 10},
+      {53, "PrizeQuake", 11},
+      {54, "PrizeSnipe", 15},
+      {55, "PrizeShorter", 16},
+      {56, "PrizeStun", 17},
+      {57, "PrizeSwapX", 19},
+      {58, "PrizeSwapY", 20},
+      {59, "PrizeQuick", 21},
+      {60, "PrizeReverse", 22},
+      {61, "PrizeShake", 24},
+      {91, "PrizeSluggish", 23},
+      {92, "PrizeVisitor", 25},
+      {93, "PrizeSkull", 26},
+      {94, "PrizeMirror", 27},
+      {95, "PrizeExit", 28},
+      {96, "PrizeShower", 29},
+      {97, "PrizeBounty", 32},
+      {98, "PrizeCascade", 34},
+      {99, "PrizeNet", 9},
+      {120, "PrizeDrone", 35},
+      {121, "PrizeCurve", 50},
+      {122, "PrizeUnfree", 53},
+      {123, look.Name == "Glacier" ? "PrizeUnglue" : "PrizeDisarm", look.Name == "Glacier" ? 54 : 52},
   };
   return kinds;
 }
@@ -152,7 +180,8 @@ std::vector<Unit> Units(const Look& look) {
   bat.BaseRight = 88;
   bat.MovesFirst = true;
   units.push_back(bat);
-  Unit helper = Plain("Helper", 2, 64, 16, [look](int, int, int, int k) { return DrawSizedBat(look, 64, 60, MoodOf(k), true); });
+  Unit helper = Plain("Helper", 2, 64, 16,
+                      [look](int, int, int, int k) { return DrawSizedBat(look, 64, 60, MoodOf(k), true); });
   helper.Order = 8;
   helper.MovesFirst = true;
   units.push_back(helper);
@@ -164,7 +193,8 @@ std::vector<Unit> Units(const Look& look) {
   shot.Order = 6;
   units.push_back(shot);
   for (const PrizeKind& p : PrizeKinds(look)) {
-    Unit u = Plain(p.Name, p.Id, 32, 16, [e = p.Effect](int, int, int, int k) { return DrawEffectPrize(e, 0, MoodOf(k)); });
+    Unit u = Plain(p.Name, p.Id, 32, 16,
+                   [e = p.Effect](int, int, int, int k) { return DrawEffectPrize(e, 0, MoodOf(k)); });
     u.Order = 5;
     units.push_back(u);
   }
@@ -210,7 +240,8 @@ std::vector<Unit> Units(const Look& look) {
   const BallKind balls[] = {BallKind::Plain, BallKind::Blast, BallKind::Pierce, BallKind::Fast};
   const char* const ballNames[] = {"Ball", "BallBlast", "BallPierce", "BallFast"};
   for (int i = 0; i < 4; ++i) {
-    Unit u = Plain(ballNames[i], 62 + i, 16, 16, [b = balls[i]](int, int, int, int k) { return DrawBall(b, MoodOf(k)); });
+    Unit u = Plain(ballNames[i], 62 + i, 16, 16,
+                   [b = balls[i]](int, int, int, int k) { return DrawBall(b, MoodOf(k)); });
     u.Order = 4;
     u.MovesFirst = true;
     units.push_back(u);
@@ -234,7 +265,8 @@ std::vector<Unit> Units(const Look& look) {
   units.push_back(deflector);
   Unit gate = Plain("Gate", 112, 32, 32, [](int, int, int, int k) { return DrawGate(MoodOf(k)); });
   units.push_back(gate);
-  Unit builder = Plain("Builder", 118, 64, 32, [look](int, int row, int rows, int) { return DrawBuilder(look, Phase(row, rows)); });
+  Unit builder = Plain("Builder", 118, 64, 32,
+                       [look](int, int row, int rows, int) { return DrawBuilder(look, Phase(row, rows)); });
   builder.Order = 12;
   builder.AppearRows = 8;
   builder.MoveRows = 8;
@@ -258,15 +290,18 @@ struct Effect {
 
 std::vector<Effect> Effects(const Look& look) {
   const auto mark = [](BatMark m) {
-    return [m](int col, int row) { return DrawBatMark(m, 48.0f + 16.0f * static_cast<float>(col), row / 2.0f); };
+    return
+        [m](int col, int row) { return DrawBatMark(m, 48.0f + 16.0f * static_cast<float>(col), row / 2.0f); };
   };
   const char* const letters = " TEZBROL";
   return {
       // The side panel's gauges, by the class numbers of the built-in panels.
       {"PlayerBadge", 2, 32, 32, 1, 1, "siNo", 0, 0, [look](int, int) { return DrawBatBadge(look); }},
-      {"ChargeBar", 17, 160, 14, 11, 1, "siNo", 0, 0, [](int col, int) { return DrawChargeBar(col / 10.0f); }},
+      {"ChargeBar", 17, 160, 14, 11, 1, "siNo", 0, 0,
+       [](int col, int) { return DrawChargeBar(col / 10.0f); }},
       {"LifeBall", 18, 18, 18, 1, 1, "siNo", 0, 0, [](int, int) { return DrawLifeBall(); }},
-      {"LetterSlot", 19, 20, 20, 8, 1, "siNo", 0, 0, [letters](int col, int) { return DrawLetterSlot(col == 0 ? 0 : letters[col]); }},
+      {"LetterSlot", 19, 20, 20, 8, 1, "siNo", 0, 0,
+       [letters](int col, int) { return DrawLetterSlot(col == 0 ? 0 : letters[col]); }},
       {"OneStar", 23, 120, 36, 1, 1, "siNo", 0, 0, [](int, int) { return DrawStars(1); }},
       {"TwoStars", 24, 120, 36, 1, 1, "siNo", 0, 0, [](int, int) { return DrawStars(2); }},
       {"ThreeStars", 25, 120, 36, 1, 1, "siNo", 0, 0, [](int, int) { return DrawStars(3); }},
@@ -287,19 +322,23 @@ struct Panel {
   int Left, Top, Width, Height;
 };
 
-std::vector<Panel> Panels() { return {{"SideBoard", 1, 596, 16, 196, 512}, {"LivesStrip", 2, 16, 536, 576, 48}}; }
+std::vector<Panel> Panels() {
+  return {{"SideBoard", 1, 596, 16, 196, 512}, {"LivesStrip", 2, 16, 536, 576, 48}};
+}
 
 std::string EffectDescription(const Effect& e) {
   std::ostringstream out;
   out << "object " << e.Name << ": TOneEffects\n  IDClasse = '" << e.Name << "'\n  IDName = " << e.Id
-      << "\n  PatternWidth = " << e.Width << "\n  PatternHeight = " << e.Height << "\n  LinesWidth = " << e.Columns
-      << "\n  LinesHeight = " << e.Rows << "\n  HTicksPerChange = " << e.Ticks << "\n  TimeLifes = " << e.Lifes
+      << "\n  PatternWidth = " << e.Width << "\n  PatternHeight = " << e.Height
+      << "\n  LinesWidth = " << e.Columns << "\n  LinesHeight = " << e.Rows
+      << "\n  HTicksPerChange = " << e.Ticks << "\n  TimeLifes = " << e.Lifes
       << "\n  StyleImposition = " << e.Imposition << "\nend\n";
   return out.str();
 }
 
 // The unit names by class number, the backgrounds and the effects; cursors and gauges are none.
-std::string PictureSet(const Look& look, const std::vector<Unit>& units, int backgrounds, const std::string& subject) {
+std::string PictureSet(const Look& look, const std::vector<Unit>& units, int backgrounds,
+                       const std::string& subject) {
   std::map<int, std::string> names;
   for (const Unit& u : units) names[u.Id] = u.Name;
   std::ostringstream out;
@@ -329,7 +368,9 @@ Canvas DrawPreview(const Look& look) {
       const float cx = 22 + col * 31.0f, cy = 26 + row * 16.0f;
       const Rgb base = look.Bricks[(row + col / 3) % 5];
       c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, 13.5f, 6, 2.5f); },
-             [=](float, float y) { return Mix(Mix(base, Rgb8(255, 255, 255), 0.35f), base * 0.6f, (y - cy + 6) / 12); });
+             [=](float, float y) {
+               return Mix(Mix(base, Rgb8(255, 255, 255), 0.35f), base * 0.6f, (y - cy + 6) / 12);
+             });
     }
   c.Fill([](float x, float y) { return RoundRectDistance(x, y, 130, 170, 22, 4, 4); },
          [&](float, float y) { return Mix(look.BatBody, look.BatBody * 0.4f, (y - 166) / 8); });
@@ -341,13 +382,15 @@ Canvas DrawPreview(const Look& look) {
 void Generate(const fs::path& folder) {
   std::string name = folder.filename().string();
   std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char ch) { return std::tolower(ch); });
   const Look look = lower == "glacier" ? GlacierLook() : MeadowLook();
   const int backgrounds = 4;
   const std::vector<Unit> units = Units(look);
   const Rgb edge = Mix(look.FieldTop, look.FieldBottom, 0.5f);
 
-  for (const char* dir : {"BMP_Unit", "Classes_Unit", "BMP_MapElement", "Classes_MapElement", "PreView_Level", "Strings"})
+  for (const char* dir :
+       {"BMP_Unit", "Classes_Unit", "BMP_MapElement", "Classes_MapElement", "PreView_Level", "Strings"})
     fs::create_directories(folder / dir);
   std::ofstream manifest(folder / "manifest", std::ios::app);
   manifest << "section Classes_Unit\n";
@@ -363,11 +406,12 @@ void Generate(const fs::path& folder) {
       TBitmapImage sheet;
       sheet.Width = u.Width * u.Columns;
       sheet.Height = u.Height * rows;
-      sheet.Pixels.assign(static_cast<size_t>(sheet.Width) * static_cast<size_t>(sheet.Height), kTransparentColor);
+      sheet.Pixels.assign(static_cast<size_t>(sheet.Width) * static_cast<size_t>(sheet.Height),
+                          kTransparentColor);
       for (int row = 0; row < rows; ++row)
         for (int col = 0; col < u.Columns; ++col)
-          Paste(sheet, u.Draw(col, row, rows, k).ToBitmap(kTransparentColor, edge), col * u.Width, row * u.Height,
-                u.Width, u.Height);
+          Paste(sheet, u.Draw(col, row, rows, k).ToBitmap(kTransparentColor, edge), col * u.Width,
+                row * u.Height, u.Width, u.Height);
       const std::string entry = u.Name + "_" + kConditions[k];
       const std::string file = "BMP_Unit/" + entry + ".bmp";
       WriteBytes(folder / file, EncodeBitmap24(sheet));
@@ -381,8 +425,8 @@ void Generate(const fs::path& folder) {
     std::ofstream(folder / ("Classes_MapElement/" + ground + ".txt"))
         << "object " << ground << ": TOneSlide\n  IDSlide = '" << ground << "'\n  IDName = " << i
         << "\n  IDCondition = 1\n  PatternWidth = " << kFieldWidth << "\n  PatternHeight = " << kFieldHeight
-        << "\n  LinesWidth = 1\n  LinesHeight = 1\n  BaseRight = " << kFieldWidth << "\n  BaseBottom = " << kFieldHeight
-        << "\nend\n";
+        << "\n  LinesWidth = 1\n  LinesHeight = 1\n  BaseRight = " << kFieldWidth
+        << "\n  BaseBottom = " << kFieldHeight << "\nend\n";
     manifest << "  component " << ground << " Classes_MapElement/" << ground << ".txt\n";
   }
   manifest << "section BMP_MapElement\n";
@@ -407,10 +451,12 @@ void Generate(const fs::path& folder) {
     TBitmapImage sheet;
     sheet.Width = e.Width * e.Columns;
     sheet.Height = e.Height * e.Rows;
-    sheet.Pixels.assign(static_cast<size_t>(sheet.Width) * static_cast<size_t>(sheet.Height), kTransparentColor);
+    sheet.Pixels.assign(static_cast<size_t>(sheet.Width) * static_cast<size_t>(sheet.Height),
+                        kTransparentColor);
     for (int row = 0; row < e.Rows; ++row)
       for (int col = 0; col < e.Columns; ++col)
-        Paste(sheet, e.Draw(col, row).ToBitmap(kTransparentColor, edge), col * e.Width, row * e.Height, e.Width, e.Height);
+        Paste(sheet, e.Draw(col, row).ToBitmap(kTransparentColor, edge), col * e.Width, row * e.Height,
+              e.Width, e.Height);
     const std::string file = "BMP_Effects/" + e.Name + ".bmp";
     WriteBytes(folder / file, EncodeBitmap24(sheet));
     manifest << "  raw " << e.Name << ' ' << file << '\n';
@@ -421,15 +467,20 @@ void Generate(const fs::path& folder) {
   manifest << "section Classes_Interface\n";
   for (const Panel& p : Panels()) {
     const std::string file = "Classes_Interface/" + std::string(p.Name) + ".txt";
-    std::ofstream(folder / file) << "object " << p.Name << ": TOneInterface\n  IDClasse = '" << p.Name << "'\n  IDName = " << p.Id
-                                 << "\n  PatternWidth = " << p.Width << "\n  PatternHeight = " << p.Height
-                                 << "\n  LinesWidth = 1\n  LinesHeight = 1\n  Left = " << p.Left << "\n  Top = " << p.Top << "\nend\n";
+    std::ofstream(folder / file) << "object " << p.Name << ": TOneInterface\n  IDClasse = '" << p.Name
+                                 << "'\n  IDName = " << p.Id << "\n  PatternWidth = " << p.Width
+                                 << "\n  PatternHeight = " << p.Height
+                                 << "\n  LinesWidth = 1\n  LinesHeight = 1\n  Left = " << p.Left
+                                 << "\n  Top = " << p.Top << "\nend\n";
     manifest << "  component " << p.Name << ' ' << file << '\n';
   }
   manifest << "section BMP_Interface\n";
   for (const Panel& p : Panels()) {
     const std::string file = "BMP_Interface/" + std::string(p.Name) + ".bmp";
-    WriteBytes(folder / file, EncodeBitmap24(DrawPanelBoard(look, p.Width, p.Height).ToDitheredBitmap(kTransparentColor, Rgb8(0, 0, 0))));
+    WriteBytes(
+        folder / file,
+        EncodeBitmap24(
+            DrawPanelBoard(look, p.Width, p.Height).ToDitheredBitmap(kTransparentColor, Rgb8(0, 0, 0))));
     manifest << "  raw " << p.Name << ' ' << file << '\n';
   }
   const std::string preview = "PreView_Level/" + name + ".bmp";

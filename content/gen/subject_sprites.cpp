@@ -14,7 +14,9 @@ Rgb Moody(Rgb c, Mood mood) {
   return c;
 }
 
-Rgb Clamp(Rgb c) { return {std::clamp(c.R, 0.0f, 1.0f), std::clamp(c.G, 0.0f, 1.0f), std::clamp(c.B, 0.0f, 1.0f)}; }
+Rgb Clamp(Rgb c) {
+  return {std::clamp(c.R, 0.0f, 1.0f), std::clamp(c.G, 0.0f, 1.0f), std::clamp(c.B, 0.0f, 1.0f)};
+}
 
 // A line of the given half width in a flat colour.
 void Stroke(Canvas& c, float ax, float ay, float bx, float by, float half, Rgb colour) {
@@ -29,19 +31,31 @@ void DrawLetter(Canvas& c, char letter, float ox, float oy, Rgb ink) {
   };
   std::vector<S> strokes;
   switch (letter) {
-    case 'T': strokes = {{0, 0, 8, 0}, {4, 0, 4, 10}}; break;
-    case 'E': strokes = {{0, 0, 0, 10}, {0, 0, 7, 0}, {0, 5, 5, 5}, {0, 10, 7, 10}}; break;
-    case 'Z': strokes = {{0, 0, 8, 0}, {8, 0, 0, 10}, {0, 10, 8, 10}}; break;
-    case 'B': strokes = {{0, 0, 0, 10}, {0, 0, 6, 0}, {6, 0, 7, 2.5f}, {7, 2.5f, 6, 5}, {0, 5, 6, 5},
-                         {6, 5, 8, 7.5f}, {8, 7.5f, 6, 10}, {6, 10, 0, 10}};
+    case 'T':
+      strokes = {{0, 0, 8, 0}, {4, 0, 4, 10}};
       break;
-    case 'R': strokes = {{0, 0, 0, 10}, {0, 0, 6, 0}, {6, 0, 7, 2.5f}, {7, 2.5f, 6, 5}, {6, 5, 0, 5}, {3, 5, 8, 10}};
+    case 'E':
+      strokes = {{0, 0, 0, 10}, {0, 0, 7, 0}, {0, 5, 5, 5}, {0, 10, 7, 10}};
       break;
-    case 'O': strokes = {{2, 0, 6, 0}, {6, 0, 8, 3}, {8, 3, 8, 7}, {8, 7, 6, 10}, {6, 10, 2, 10}, {2, 10, 0, 7},
-                         {0, 7, 0, 3}, {0, 3, 2, 0}};
+    case 'Z':
+      strokes = {{0, 0, 8, 0}, {8, 0, 0, 10}, {0, 10, 8, 10}};
       break;
-    case 'L': strokes = {{0, 0, 0, 10}, {0, 10, 7, 10}}; break;
-    default: break;
+    case 'B':
+      strokes = {{0, 0, 0, 10}, {0, 0, 6, 0},    {6, 0, 7, 2.5f},  {7, 2.5f, 6, 5},
+                 {0, 5, 6, 5},  {6, 5, 8, 7.5f}, {8, 7.5f, 6, 10}, {6, 10, 0, 10}};
+      break;
+    case 'R':
+      strokes = {{0, 0, 0, 10}, {0, 0, 6, 0}, {6, 0, 7, 2.5f}, {7, 2.5f, 6, 5}, {6, 5, 0, 5}, {3, 5, 8, 10}};
+      break;
+    case 'O':
+      strokes = {{2, 0, 6, 0},   {6, 0, 8, 3},  {8, 3, 8, 7}, {8, 7, 6, 10},
+                 {6, 10, 2, 10}, {2, 10, 0, 7}, {0, 7, 0, 3}, {0, 3, 2, 0}};
+      break;
+    case 'L':
+      strokes = {{0, 0, 0, 10}, {0, 10, 7, 10}};
+      break;
+    default:
+      break;
   }
   for (const S& s : strokes) Stroke(c, ox + s.ax, oy + s.ay, ox + s.bx, oy + s.by, 0.9f, ink);
 }
@@ -60,14 +74,15 @@ Look MeadowLook() {
 }
 
 Look GlacierLook() {
-  return {"Glacier",
-          {Rgb8(210, 240, 255), Rgb8(120, 200, 250), Rgb8(70, 140, 230), Rgb8(120, 90, 220), Rgb8(230, 90, 170)},
-          Rgb8(96, 110, 132),
-          Rgb8(200, 214, 236),
-          Rgb8(80, 200, 255),
-          Rgb8(30, 60, 104),
-          Rgb8(6, 12, 34),
-          Rgb8(170, 220, 255)};
+  return {
+      "Glacier",
+      {Rgb8(210, 240, 255), Rgb8(120, 200, 250), Rgb8(70, 140, 230), Rgb8(120, 90, 220), Rgb8(230, 90, 170)},
+      Rgb8(96, 110, 132),
+      Rgb8(200, 214, 236),
+      Rgb8(80, 200, 255),
+      Rgb8(30, 60, 104),
+      Rgb8(6, 12, 34),
+      Rgb8(170, 220, 255)};
 }
 
 Canvas DrawGlossyBrick(const Look& look, int toughness, int hitsLeft, Mood mood, float grown, float broken) {
@@ -86,22 +101,25 @@ Canvas DrawGlossyBrick(const Look& look, int toughness, int hitsLeft, Mood mood,
       if (broken > 0) d = std::max(d, half == 0 ? (x - shift) - cx + 0.5f : cx + 0.5f - (x - shift));
       return d;
     };
-    c.Fill(outline, [=](float x, float y) {
-      const float inner = -outline(x, y);
-      const float v = (y - drop - (cy - hh)) / (2 * hh);
-      Rgb colour = face * (1.1f - 0.35f * v);
-      if (stone) colour = colour * (0.78f + 0.4f * Noise(x / 3, y / 3, 7) + 0.12f * Noise(x, y, 11));
-      if (inner < bevel) {
-        const float lx = x - shift - cx, ly = y - drop - cy;
-        const bool horizontal = std::abs(lx) / hw < std::abs(ly) / hh;
-        const float slope = horizontal ? (ly < 0 ? 1.0f : -1.0f) : (lx < 0 ? 1.0f : -1.0f);
-        colour = colour * (1 + 0.45f * slope * (1 - inner / bevel));
-      } else if (!stone && v < 0.42f) {
-        // The glaze: a bright band over the upper face, fading downwards.
-        colour = Mix(colour, Rgb{1, 1, 1}, 0.32f * (1 - v / 0.42f));
-      }
-      return Clamp(Moody(colour, mood) * (1 - 0.5f * broken));
-    }, 1 - 0.3f * broken);
+    c.Fill(
+        outline,
+        [=](float x, float y) {
+          const float inner = -outline(x, y);
+          const float v = (y - drop - (cy - hh)) / (2 * hh);
+          Rgb colour = face * (1.1f - 0.35f * v);
+          if (stone) colour = colour * (0.78f + 0.4f * Noise(x / 3, y / 3, 7) + 0.12f * Noise(x, y, 11));
+          if (inner < bevel) {
+            const float lx = x - shift - cx, ly = y - drop - cy;
+            const bool horizontal = std::abs(lx) / hw < std::abs(ly) / hh;
+            const float slope = horizontal ? (ly < 0 ? 1.0f : -1.0f) : (lx < 0 ? 1.0f : -1.0f);
+            colour = colour * (1 + 0.45f * slope * (1 - inner / bevel));
+          } else if (!stone && v < 0.42f) {
+            // The glaze: a bright band over the upper face, fading downwards.
+            colour = Mix(colour, Rgb{1, 1, 1}, 0.32f * (1 - v / 0.42f));
+          }
+          return Clamp(Moody(colour, mood) * (1 - 0.5f * broken));
+        },
+        1 - 0.3f * broken);
   }
   if (broken > 0 || grown < 1) return c;
   // Fittings that tell the toughness: studs for each hit it takes, iron bands on stone.
@@ -117,12 +135,15 @@ Canvas DrawGlossyBrick(const Look& look, int toughness, int hitsLeft, Mood mood,
   for (int i = 0; i < hitsLeft - 1; ++i) {
     const float sx = cx + (i - (hitsLeft - 2) / 2.0f) * 9;
     c.Fill([=](float x, float y) { return CircleDistance(x, y, sx, 21, 2.6f); },
-           [=](float x, float y) { return Moody(Sphere(Mix(face, Rgb{1, 1, 1}, 0.5f), x, y, sx, 21, 2.6f, 30), mood); });
+           [=](float x, float y) {
+             return Moody(Sphere(Mix(face, Rgb{1, 1, 1}, 0.5f), x, y, sx, 21, 2.6f, 30), mood);
+           });
   }
   // Cracks spread with every hit taken.
   const int cracked = mood == Mood::Dying ? 4 : std::min(4, toughness - hitsLeft);
   const float cracks[][4] = {{30, 14, 18, 4}, {30, 14, 44, 6}, {30, 14, 22, 28}, {30, 14, 50, 26}};
-  for (int i = 0; i < cracked; ++i) Stroke(c, cracks[i][0], cracks[i][1], cracks[i][2], cracks[i][3], 0.7f, Rgb8(25, 20, 20));
+  for (int i = 0; i < cracked; ++i)
+    Stroke(c, cracks[i][0], cracks[i][1], cracks[i][2], cracks[i][3], 0.7f, Rgb8(25, 20, 20));
   return c;
 }
 
@@ -153,58 +174,220 @@ Canvas DrawEffectPrize(int effectCode, char letter, Mood mood) {
   // red harms, violet changes the field.
   Rgb body;
   switch (effectCode) {
-    case 0: case 5: case 7: case 8: case 3: case 21: body = Rgb8(70, 200, 90); break;
-    case 1: case 2: case 4: case 6: case 31: case 30: case 50: body = Rgb8(70, 140, 240); break;
-    case 16: case 17: case 19: case 20: case 22: case 23: case 26: case 52: case 53: case 54: body = Rgb8(220, 60, 50); break;
-    case 33: body = Rgb8(250, 210, 70); break;
-    case 29: case 32: case 34: body = Rgb8(240, 170, 40); break;
-    default: body = Rgb8(170, 90, 220); break;
+    case 0:
+    case 5:
+    case 7:
+    case 8:
+    case 3:
+    case 21:
+      body = Rgb8(70, 200, 90);
+      break;
+    case 1:
+    case 2:
+    case 4:
+    case 6:
+    case 31:
+    case 30:
+    case 50:
+      body = Rgb8(70, 140, 240);
+      break;
+    case 16:
+    case 17:
+    case 19:
+    case 20:
+    case 22:
+    case 23:
+    case 26:
+    case 52:
+    case 53:
+    case 54:
+      body = Rgb8(220, 60, 50);
+      break;
+    case 33:
+      body = Rgb8(250, 210, 70);
+      break;
+    case 29:
+    case 32:
+    case 34:
+      body = Rgb8(240, 170, 40);
+      break;
+    default:
+      body = Rgb8(170, 90, 220);
+      break;
   }
   c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, 15, 7, 7); },
          [=](float x, float y) { return Moody(Sphere(body, x, y * 1.6f, cx, cy * 1.6f, 16, 24), mood); });
   const Rgb ink = Rgb8(18, 20, 32);
   const auto line = [&](float ax, float ay, float bx, float by) { Stroke(c, ax, ay, bx, by, 0.8f, ink); };
   const auto dot = [&](float px, float py, float r) {
-    c.Fill([=](float x, float y) { return CircleDistance(x, y, px, py, r); }, [=](float, float) { return ink; });
+    c.Fill([=](float x, float y) { return CircleDistance(x, y, px, py, r); },
+           [=](float, float) { return ink; });
   };
   if (letter != 0) {
     DrawLetter(c, letter, 12, 3, ink);
     return c;
   }
   switch (effectCode) {
-    case 0: line(8, 8, 24, 8); line(8, 8, 11, 5); line(8, 8, 11, 11); line(24, 8, 21, 5); line(24, 8, 21, 11); break;
-    case 16: line(8, 8, 13, 8); line(19, 8, 24, 8); line(13, 8, 10, 5); line(13, 8, 10, 11); line(19, 8, 22, 5); line(19, 8, 22, 11); break;
-    case 1: dot(10, 8, 2); dot(16, 8, 2); dot(22, 8, 2); break;
-    case 2: dot(16, 8, 4); break;
-    case 3: line(12, 12, 12, 4); line(20, 12, 20, 4); line(10, 6, 12, 3); line(14, 6, 12, 3); line(18, 6, 20, 3); line(22, 6, 20, 3); break;
-    case 4: line(10, 8, 22, 8); line(16, 3, 16, 13); break;
-    case 5: line(16, 13, 16, 4); line(12, 8, 16, 4); line(20, 8, 16, 4); break;
-    case 6: c.Fill([=](float x, float y) { return std::abs(CircleDistance(x, y, cx, cy, 4)) - 0.9f; },
-                   [](float, float) { return Rgb8(255, 130, 20); });
+    case 0:
+      line(8, 8, 24, 8);
+      line(8, 8, 11, 5);
+      line(8, 8, 11, 11);
+      line(24, 8, 21, 5);
+      line(24, 8, 21, 11);
       break;
-    case 7: dot(12, 7, 2.5f); dot(20, 9, 2.5f); break;
-    case 8: line(9, 11, 23, 11); line(12, 5, 20, 5); break;
-    case 9: for (const float gx : {10.0f, 16.0f, 22.0f}) line(gx, 4, gx, 12); line(7, 8, 25, 8); break;
-    case 10: case 15: line(11, 4, 21, 12); line(21, 4, 11, 12); break;
-    case 11: line(9, 4, 14, 8); line(14, 8, 12, 8); line(12, 8, 17, 12); line(17, 4, 22, 8); line(22, 8, 20, 8); line(20, 8, 25, 12); break;
-    case 17: line(11, 4, 14, 12); line(14, 12, 17, 4); line(17, 4, 20, 12); break;
-    case 19: case 20: line(10, 6, 22, 6); line(22, 10, 10, 10); line(20, 4, 22, 6); line(12, 12, 10, 10); break;
-    case 21: line(9, 5, 13, 8); line(13, 8, 9, 11); line(15, 5, 19, 8); line(19, 8, 15, 11); line(21, 5, 25, 8); line(25, 8, 21, 11); break;
-    case 23: line(22, 5, 18, 8); line(18, 8, 22, 11); break;
-    case 22: line(11, 12, 21, 4); line(21, 4, 17, 4); line(21, 4, 21, 8); break;
-    case 24: line(8, 8, 11, 4); line(11, 4, 14, 12); line(14, 12, 18, 4); line(18, 4, 21, 12); line(21, 12, 24, 8); break;
-    case 25: case 35: dot(16, 8, 3.5f); line(10, 13, 13, 10); line(22, 13, 19, 10); break;
-    case 26: dot(16, 7, 4); line(13, 12, 19, 12); break;
-    case 27: line(16, 3, 16, 13); line(10, 6, 13, 8); line(22, 6, 19, 8); break;
-    case 28: line(11, 4, 21, 4); line(11, 4, 11, 12); line(21, 4, 21, 12); dot(19, 8, 1.2f); break;
-    case 29: case 32: case 34: dot(11, 6, 1.6f); dot(16, 10, 1.6f); dot(21, 6, 1.6f); dot(13, 11, 1.2f); dot(19, 4, 1.2f); break;
-    case 30: line(18, 4, 13, 8); line(13, 8, 18, 12); break;
-    case 31: line(11, 4, 15, 8); line(15, 8, 11, 12); line(17, 4, 21, 8); line(21, 8, 17, 12); break;
-    case 50: c.Fill([=](float x, float y) { return std::abs(CircleDistance(x, y, 18, 8, 4)) - 0.8f + (x > 18 && y > 8 ? 5 : 0); },
-                    [=](float, float) { return ink; });
+    case 16:
+      line(8, 8, 13, 8);
+      line(19, 8, 24, 8);
+      line(13, 8, 10, 5);
+      line(13, 8, 10, 11);
+      line(19, 8, 22, 5);
+      line(19, 8, 22, 11);
       break;
-    case 52: case 53: case 54: line(10, 8, 22, 8); break;
-    default: dot(16, 8, 3.5f); break;
+    case 1:
+      dot(10, 8, 2);
+      dot(16, 8, 2);
+      dot(22, 8, 2);
+      break;
+    case 2:
+      dot(16, 8, 4);
+      break;
+    case 3:
+      line(12, 12, 12, 4);
+      line(20, 12, 20, 4);
+      line(10, 6, 12, 3);
+      line(14, 6, 12, 3);
+      line(18, 6, 20, 3);
+      line(22, 6, 20, 3);
+      break;
+    case 4:
+      line(10, 8, 22, 8);
+      line(16, 3, 16, 13);
+      break;
+    case 5:
+      line(16, 13, 16, 4);
+      line(12, 8, 16, 4);
+      line(20, 8, 16, 4);
+      break;
+    case 6:
+      c.Fill([=](float x, float y) { return std::abs(CircleDistance(x, y, cx, cy, 4)) - 0.9f; },
+             [](float, float) { return Rgb8(255, 130, 20); });
+      break;
+    case 7:
+      dot(12, 7, 2.5f);
+      dot(20, 9, 2.5f);
+      break;
+    case 8:
+      line(9, 11, 23, 11);
+      line(12, 5, 20, 5);
+      break;
+    case 9:
+      for (const float gx : {10.0f, 16.0f, 22.0f}) line(gx, 4, gx, 12);
+      line(7, 8, 25, 8);
+      break;
+    case 10:
+    case 15:
+      line(11, 4, 21, 12);
+      line(21, 4, 11, 12);
+      break;
+    case 11:
+      line(9, 4, 14, 8);
+      line(14, 8, 12, 8);
+      line(12, 8, 17, 12);
+      line(17, 4, 22, 8);
+      line(22, 8, 20, 8);
+      line(20, 8, 25, 12);
+      break;
+    case 17:
+      line(11, 4, 14, 12);
+      line(14, 12, 17, 4);
+      line(17, 4, 20, 12);
+      break;
+    case 19:
+    case 20:
+      line(10, 6, 22, 6);
+      line(22, 10, 10, 10);
+      line(20, 4, 22, 6);
+      line(12, 12, 10, 10);
+      break;
+    case 21:
+      line(9, 5, 13, 8);
+      line(13, 8, 9, 11);
+      line(15, 5, 19, 8);
+      line(19, 8, 15, 11);
+      line(21, 5, 25, 8);
+      line(25, 8, 21, 11);
+      break;
+    case 23:
+      line(22, 5, 18, 8);
+      line(18, 8, 22, 11);
+      break;
+    case 22:
+      line(11, 12, 21, 4);
+      line(21, 4, 17, 4);
+      line(21, 4, 21, 8);
+      break;
+    case 24:
+      line(8, 8, 11, 4);
+      line(11, 4, 14, 12);
+      line(14, 12, 18, 4);
+      line(18, 4, 21, 12);
+      line(21, 12, 24, 8);
+      break;
+    case 25:
+    case 35:
+      dot(16, 8, 3.5f);
+      line(10, 13, 13, 10);
+      line(22, 13, 19, 10);
+      break;
+    case 26:
+      dot(16, 7, 4);
+      line(13, 12, 19, 12);
+      break;
+    case 27:
+      line(16, 3, 16, 13);
+      line(10, 6, 13, 8);
+      line(22, 6, 19, 8);
+      break;
+    case 28:
+      line(11, 4, 21, 4);
+      line(11, 4, 11, 12);
+      line(21, 4, 21, 12);
+      dot(19, 8, 1.2f);
+      break;
+    case 29:
+    case 32:
+    case 34:
+      dot(11, 6, 1.6f);
+      dot(16, 10, 1.6f);
+      dot(21, 6, 1.6f);
+      dot(13, 11, 1.2f);
+      dot(19, 4, 1.2f);
+      break;
+    case 30:
+      line(18, 4, 13, 8);
+      line(13, 8, 18, 12);
+      break;
+    case 31:
+      line(11, 4, 15, 8);
+      line(15, 8, 11, 12);
+      line(17, 4, 21, 8);
+      line(21, 8, 17, 12);
+      break;
+    case 50:
+      c.Fill(
+          [=](float x, float y) {
+            return std::abs(CircleDistance(x, y, 18, 8, 4)) - 0.8f + (x > 18 && y > 8 ? 5 : 0);
+          },
+          [=](float, float) { return ink; });
+      break;
+    case 52:
+    case 53:
+    case 54:
+      line(10, 8, 22, 8);
+      break;
+    default:
+      dot(16, 8, 3.5f);
+      break;
   }
   return c;
 }
@@ -214,13 +397,17 @@ Canvas DrawExitToken(Mood mood, float turn) {
   const float cx = 12, cy = 12;
   c.Fill([=](float x, float y) { return std::abs(CircleDistance(x, y, cx, cy, 10)) - 1.4f; },
          [=](float x, float y) { return Moody(Sphere(Rgb8(250, 220, 120), x, y, cx, cy, 11, 20), mood); });
-  c.Fill([=](float x, float y) {
-    const float dx = x - cx, dy = y - cy;
-    const float a = std::atan2(dy, dx) + turn * 2 * kPi / 5;
-    const float r = std::hypot(dx, dy);
-    const float star = 4 + 3.5f * std::pow(std::abs(std::cos(2.5f * a)), 3.0f);
-    return r - star;
-  }, [=](float x, float y) { return Moody(Mix(Rgb8(255, 250, 200), Rgb8(240, 150, 30), std::hypot(x - cx, y - cy) / 8), mood); });
+  c.Fill(
+      [=](float x, float y) {
+        const float dx = x - cx, dy = y - cy;
+        const float a = std::atan2(dy, dx) + turn * 2 * kPi / 5;
+        const float r = std::hypot(dx, dy);
+        const float star = 4 + 3.5f * std::pow(std::abs(std::cos(2.5f * a)), 3.0f);
+        return r - star;
+      },
+      [=](float x, float y) {
+        return Moody(Mix(Rgb8(255, 250, 200), Rgb8(240, 150, 30), std::hypot(x - cx, y - cy) / 8), mood);
+      });
   return c;
 }
 
@@ -229,14 +416,20 @@ Canvas DrawBuilder(const Look& look, float phase) {
   const float cx = 32, cy = 16;
   // The brick's outline draws itself from the middle outwards...
   const float reach = 31 * phase;
-  c.Fill([=](float x, float y) {
-    const float d = std::abs(RoundRectDistance(x, y, cx, cy, 31, 15, 4)) - 0.9f;
-    return std::abs(x - cx) <= reach ? d : 1.0f;
-  }, [=](float, float) { return Mix(look.Bricks[0], Rgb{1, 1, 1}, 0.5f); });
+  c.Fill(
+      [=](float x, float y) {
+        const float d = std::abs(RoundRectDistance(x, y, cx, cy, 31, 15, 4)) - 0.9f;
+        return std::abs(x - cx) <= reach ? d : 1.0f;
+      },
+      [=](float, float) {
+        return Mix(look.Bricks[0], Rgb{1, 1, 1}, 0.5f);
+      });
   // ...around a spark that burns brightest at the start.
   const float r = 7 * (1 - 0.6f * phase) + 1;
   c.Fill([=](float x, float y) { return CircleDistance(x, y, cx, cy, r); },
-         [=](float x, float y) { return Mix(Rgb8(255, 255, 230), look.Bricks[0], std::hypot(x - cx, y - cy) / r); });
+         [=](float x, float y) {
+           return Mix(Rgb8(255, 255, 230), look.Bricks[0], std::hypot(x - cx, y - cy) / r);
+         });
   return c;
 }
 
@@ -245,15 +438,18 @@ Canvas DrawDeflector(Mood mood, float phase) {
   const float cx = 32, cy = 32;
   for (int arm = 0; arm < 4; ++arm) {
     const float start = arm * kPi / 2 + phase * kPi / 2;
-    c.Fill([=](float x, float y) {
-      const float dx = x - cx, dy = y - cy;
-      const float radius = std::hypot(dx, dy);
-      if (radius > 28 || radius < 3) return 1.0f;
-      const float angle = std::remainder(std::atan2(dy, dx) - start - radius * 0.12f, 2 * kPi);
-      return std::abs(angle) * radius - 2.2f;
-    }, [=](float x, float y) {
-      return Moody(Mix(Rgb8(230, 250, 255), Rgb8(60, 120, 230), std::hypot(x - cx, y - cy) / 28), mood);
-    }, 0.75f);
+    c.Fill(
+        [=](float x, float y) {
+          const float dx = x - cx, dy = y - cy;
+          const float radius = std::hypot(dx, dy);
+          if (radius > 28 || radius < 3) return 1.0f;
+          const float angle = std::remainder(std::atan2(dy, dx) - start - radius * 0.12f, 2 * kPi);
+          return std::abs(angle) * radius - 2.2f;
+        },
+        [=](float x, float y) {
+          return Moody(Mix(Rgb8(230, 250, 255), Rgb8(60, 120, 230), std::hypot(x - cx, y - cy) / 28), mood);
+        },
+        0.75f);
   }
   c.Fill([=](float x, float y) { return CircleDistance(x, y, cx, cy, 4); },
          [=](float x, float y) { return Sphere(Rgb8(200, 230, 255), x, y, cx, cy, 4, 20); });
@@ -290,9 +486,12 @@ Canvas DrawNetRope(float phase) {
   Canvas c(64, 10);
   const float sway = std::sin(phase * 2 * kPi) * 1.2f;
   c.Fill([=](float x, float y) { return std::abs(y - 5 - sway * std::sin(x / 64 * 2 * kPi)) - 1.1f; },
-         [=](float x, float) { return Mix(Rgb8(120, 240, 255), Rgb8(40, 140, 220), 0.5f + 0.5f * std::sin(x * 0.3f + phase * 6)); });
+         [=](float x, float) {
+           return Mix(Rgb8(120, 240, 255), Rgb8(40, 140, 220), 0.5f + 0.5f * std::sin(x * 0.3f + phase * 6));
+         });
   for (const float kx : {8.0f, 24.0f, 40.0f, 56.0f})
-    c.Fill([=](float x, float y) { return CircleDistance(x, y, kx, 5 + sway * std::sin(kx / 64 * 2 * kPi), 2.2f); },
+    c.Fill([=](float x,
+               float y) { return CircleDistance(x, y, kx, 5 + sway * std::sin(kx / 64 * 2 * kPi), 2.2f); },
            [=](float x, float y) { return Sphere(Rgb8(200, 250, 255), x, y, kx, 5, 2.2f, 20); });
   return c;
 }
@@ -309,7 +508,9 @@ Canvas DrawSpark(float phase) {
   }
   if (phase < 0.5f)
     c.Fill([](float x, float y) { return CircleDistance(x, y, 16, 16, 4); },
-           [=](float x, float y) { return Mix(Rgb8(255, 255, 255), Rgb8(255, 200, 80), std::hypot(x - 16, y - 16) / 4); },
+           [=](float x, float y) {
+             return Mix(Rgb8(255, 255, 255), Rgb8(255, 200, 80), std::hypot(x - 16, y - 16) / 4);
+           },
            1 - 2 * phase);
   return c;
 }
@@ -320,7 +521,8 @@ Canvas DrawBatMark(BatMark mark, float length, float phase) {
   switch (mark) {
     case BatMark::Free:
       // A cyan halo around the bat that breathes.
-      c.Fill([=](float x, float y) { return std::abs(RoundRectDistance(x, y, cx, 8, hw + 1, 7.5f, 7.5f)) - 0.8f; },
+      c.Fill([=](float x,
+                 float y) { return std::abs(RoundRectDistance(x, y, cx, 8, hw + 1, 7.5f, 7.5f)) - 0.8f; },
              [](float, float) { return Rgb8(120, 240, 255); }, 0.6f + 0.4f * std::sin(phase * 2 * kPi));
       break;
     case BatMark::Glue:
@@ -336,8 +538,8 @@ Canvas DrawBatMark(BatMark mark, float length, float phase) {
       for (const float ex : {cx - hw + 3, cx + hw - 3})
         for (int i = 0; i < 3; ++i) {
           const float a = i * kPi / 3 + phase * kPi / 3;
-          Stroke(c, ex - 4 * std::cos(a), 8 - 4 * std::sin(a), ex + 4 * std::cos(a), 8 + 4 * std::sin(a), 0.6f,
-                 Rgb8(200, 230, 255));
+          Stroke(c, ex - 4 * std::cos(a), 8 - 4 * std::sin(a), ex + 4 * std::cos(a), 8 + 4 * std::sin(a),
+                 0.6f, Rgb8(200, 230, 255));
         }
       break;
   }
@@ -347,10 +549,13 @@ Canvas DrawBatMark(BatMark mark, float length, float phase) {
 Canvas DrawPanelBoard(const Look& look, int32_t w, int32_t h) {
   Canvas c(w, h);
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  const auto board = [=](float x, float y) { return RoundRectDistance(x, y, fw / 2, fh / 2, fw / 2 - 1, fh / 2 - 1, 12); };
+  const auto board = [=](float x, float y) {
+    return RoundRectDistance(x, y, fw / 2, fh / 2, fw / 2 - 1, fh / 2 - 1, 12);
+  };
   c.Fill(board, [=](float x, float y) {
     const float inner = -board(x, y);
-    Rgb glass = Mix(look.FieldTop * 1.3f, look.FieldBottom, y / fh) * (0.9f + 0.1f * Noise(x / 14, y / 14, 9));
+    Rgb glass =
+        Mix(look.FieldTop * 1.3f, look.FieldBottom, y / fh) * (0.9f + 0.1f * Noise(x / 14, y / 14, 9));
     if (inner < 5) glass = Mix(look.Pattern, glass, inner / 5);  // a lit rim
     if (inner >= 5 && y < fh * 0.12f) glass = Mix(glass, Rgb{1, 1, 1}, 0.12f * (1 - y / (fh * 0.12f)));
     return Clamp(glass);
@@ -358,7 +563,8 @@ Canvas DrawPanelBoard(const Look& look, int32_t w, int32_t h) {
   // Wells for the level, the player and the score.
   for (const float wy : {60.0f, 132.0f, 195.0f})
     c.Fill([=](float x, float y) { return RoundRectDistance(x, y, fw / 2, wy, fw / 2 - 16, 18, 7); },
-           [=](float, float y) { return Mix(look.FieldBottom * 0.6f, look.FieldBottom, (y - wy + 18) / 36); }, 0.85f);
+           [=](float, float y) { return Mix(look.FieldBottom * 0.6f, look.FieldBottom, (y - wy + 18) / 36); },
+           0.85f);
   return c;
 }
 
@@ -366,12 +572,10 @@ Canvas DrawBatBadge(const Look& look) {
   Canvas c(32, 32);
   c.Fill([](float x, float y) { return CircleDistance(x, y, 16, 16, 15); },
          [&](float x, float y) { return Sphere(look.BatCaps, x, y, 16, 16, 15, 18); });
-  c.Fill([](float x, float y) { return RoundRectDistance(x, y, 16, 19, 10, 3, 3); }, [](float, float y) {
-    return Mix(Rgb8(240, 240, 250), Rgb8(110, 115, 130), (y - 16) / 6);
-  });
-  c.Fill([](float x, float y) { return CircleDistance(x, y, 16, 11, 3); }, [](float x, float y) {
-    return Sphere(Rgb8(235, 238, 245), x, y, 16, 11, 3, 30);
-  });
+  c.Fill([](float x, float y) { return RoundRectDistance(x, y, 16, 19, 10, 3, 3); },
+         [](float, float y) { return Mix(Rgb8(240, 240, 250), Rgb8(110, 115, 130), (y - 16) / 6); });
+  c.Fill([](float x, float y) { return CircleDistance(x, y, 16, 11, 3); },
+         [](float x, float y) { return Sphere(Rgb8(235, 238, 245), x, y, 16, 11, 3, 30); });
   return c;
 }
 
@@ -393,9 +597,10 @@ Canvas DrawLifeBall() {
 
 Canvas DrawLetterSlot(char letter) {
   Canvas c(20, 20);
-  c.Fill([](float x, float y) { return RoundRectDistance(x, y, 10, 10, 9, 9, 4); }, [=](float x, float y) {
-    return letter == 0 ? Rgb8(40, 44, 60) : Sphere(Rgb8(250, 210, 70), x, y, 10, 10, 13, 20);
-  });
+  c.Fill([](float x, float y) { return RoundRectDistance(x, y, 10, 10, 9, 9, 4); },
+         [=](float x, float y) {
+           return letter == 0 ? Rgb8(40, 44, 60) : Sphere(Rgb8(250, 210, 70), x, y, 10, 10, 13, 20);
+         });
   if (letter != 0) DrawLetter(c, letter, 6, 5, Rgb8(60, 40, 10));
   return c;
 }
@@ -405,8 +610,11 @@ Canvas DrawChargeBar(float fill) {
   c.Fill([](float x, float y) { return RoundRectDistance(x, y, 80, 7, 79, 6, 6); },
          [](float, float) { return Rgb8(20, 22, 36); });
   if (fill > 0)
-    c.Fill([=](float x, float y) { return std::max(RoundRectDistance(x, y, 80, 7, 77, 4, 4), x - (3 + 154 * fill)); },
-           [](float x, float y) { return Mix(Mix(Rgb8(255, 210, 60), Rgb8(255, 70, 40), x / 160), Rgb{1, 1, 1}, y < 6 ? 0.3f : 0); });
+    c.Fill([=](float x,
+               float y) { return std::max(RoundRectDistance(x, y, 80, 7, 77, 4, 4), x - (3 + 154 * fill)); },
+           [](float x, float y) {
+             return Mix(Mix(Rgb8(255, 210, 60), Rgb8(255, 70, 40), x / 160), Rgb{1, 1, 1}, y < 6 ? 0.3f : 0);
+           });
   return c;
 }
 
@@ -415,11 +623,15 @@ Canvas DrawStars(int count) {
   for (int i = 0; i < 3; ++i) {
     const float cx = 24 + 36.0f * static_cast<float>(i), cy = 18;
     const bool lit = i < count;
-    c.Fill([=](float x, float y) {
-      const float a = std::atan2(y - cy, x - cx) + kPi / 2;
-      const float r = std::hypot(x - cx, y - cy);
-      return r - (7 + 7 * std::pow(std::abs(std::cos(2.5f * a)), 4.0f));
-    }, [=](float x, float y) { return lit ? Sphere(Rgb8(255, 210, 60), x, y, cx, cy, 14, 16) : Rgb8(60, 64, 84); });
+    c.Fill(
+        [=](float x, float y) {
+          const float a = std::atan2(y - cy, x - cx) + kPi / 2;
+          const float r = std::hypot(x - cx, y - cy);
+          return r - (7 + 7 * std::pow(std::abs(std::cos(2.5f * a)), 4.0f));
+        },
+        [=](float x, float y) {
+          return lit ? Sphere(Rgb8(255, 210, 60), x, y, cx, cy, 14, 16) : Rgb8(60, 64, 84);
+        });
   }
   return c;
 }
@@ -430,32 +642,42 @@ Canvas DrawTexturedField(const Look& look, int variant, int32_t width, int32_t h
   const auto seed = static_cast<uint32_t>(variant * 17 + 5);
   const float hue = 0.12f * static_cast<float>(variant);
   const Rgb top = Mix(look.FieldTop, Rgb8(90, 60, 110), hue);
-  c.Fill([](float, float) { return -1.0f; }, [=](float x, float y) {
-    const float dx = x / w - 0.5f, dy = y / h - 0.45f;
-    const float vignette = 1 - 0.9f * (dx * dx + dy * dy);
-    const Rgb base = Mix(top, look.FieldBottom, y / h);
-    // Layers of noise on turned axes, so the grain shows no square grid.
-    const float u = 0.8f * x + 0.6f * y, v = -0.6f * x + 0.8f * y;
-    const float grain = 0.82f + 0.16f * Noise(u / 23, v / 23, seed) + 0.1f * Noise(v / 9, u / 9, seed + 1) +
-                        0.05f * Noise(x / 3, y / 3, seed + 2);
-    return Clamp(base * (vignette * grain));
-  });
+  c.Fill([](float, float) { return -1.0f; },
+         [=](float x, float y) {
+           const float dx = x / w - 0.5f, dy = y / h - 0.45f;
+           const float vignette = 1 - 0.9f * (dx * dx + dy * dy);
+           const Rgb base = Mix(top, look.FieldBottom, y / h);
+           // Layers of noise on turned axes, so the grain shows no square grid.
+           const float u = 0.8f * x + 0.6f * y, v = -0.6f * x + 0.8f * y;
+           const float grain = 0.82f + 0.16f * Noise(u / 23, v / 23, seed) +
+                               0.1f * Noise(v / 9, u / 9, seed + 1) + 0.05f * Noise(x / 3, y / 3, seed + 2);
+           return Clamp(base * (vignette * grain));
+         });
   // Each group of levels has its own pattern drawn faintly over the ground.
   switch (variant % 4) {
     case 0:  // tiles
-      c.Fill([=](float x, float y) {
-        const float gx = std::abs(std::remainder(x, 48.0f)), gy = std::abs(std::remainder(y + (static_cast<int>(x / 48) % 2) * 24, 48.0f));
-        return std::min(gx, gy) - 0.6f;
-      }, [=](float, float) { return look.Pattern; }, 0.18f);
+      c.Fill(
+          [=](float x, float y) {
+            const float gx = std::abs(std::remainder(x, 48.0f)),
+                        gy = std::abs(std::remainder(y + (static_cast<int>(x / 48) % 2) * 24, 48.0f));
+            return std::min(gx, gy) - 0.6f;
+          },
+          [=](float, float) { return look.Pattern; }, 0.18f);
       break;
     case 1:  // diagonal weave
-      c.Fill([=](float x, float y) {
-        return std::min(std::abs(std::remainder(x + y, 40.0f)), std::abs(std::remainder(x - y, 40.0f))) - 0.7f;
-      }, [=](float, float) { return look.Pattern; }, 0.15f);
+      c.Fill(
+          [=](float x, float y) {
+            return std::min(std::abs(std::remainder(x + y, 40.0f)), std::abs(std::remainder(x - y, 40.0f))) -
+                   0.7f;
+          },
+          [=](float, float) { return look.Pattern; }, 0.15f);
       break;
     case 2:  // rings
-      c.Fill([=](float x, float y) { return std::abs(std::remainder(std::hypot(x - w / 2, y - h * 0.35f), 36.0f)) - 0.8f; },
-             [=](float, float) { return look.Pattern; }, 0.16f);
+      c.Fill(
+          [=](float x, float y) {
+            return std::abs(std::remainder(std::hypot(x - w / 2, y - h * 0.35f), 36.0f)) - 0.8f;
+          },
+          [=](float, float) { return look.Pattern; }, 0.16f);
       break;
     default:  // scattered soft lights
       for (int i = 0; i < 24; ++i) {
@@ -463,7 +685,10 @@ Canvas DrawTexturedField(const Look& look, int variant, int32_t width, int32_t h
         const float py = Noise(0.5f, static_cast<float>(i) * 2.7f, seed + 3) * h;
         const float pr = 6 + 18 * Noise(static_cast<float>(i), 1.5f, seed + 7);
         c.Fill([=](float x, float y) { return CircleDistance(x, y, px, py, pr); },
-               [=](float x, float y) { return Mix(look.Pattern, look.FieldTop, std::hypot(x - px, y - py) / pr); }, 0.12f);
+               [=](float x, float y) {
+                 return Mix(look.Pattern, look.FieldTop, std::hypot(x - px, y - py) / pr);
+               },
+               0.12f);
       }
       break;
   }

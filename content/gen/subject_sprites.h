@@ -7,13 +7,13 @@
 // its background textures and the tint of its bat, so that two subjects never look alike.
 struct Look {
   std::string Name;
-  Rgb Bricks[5];      // toughness 1..5
-  Rgb Stone;          // unbreakable bricks
-  Rgb BatBody;        // the bat's metal
-  Rgb BatCaps;        // its glowing ends
-  Rgb FieldTop;       // the background's light and dark ends
+  Rgb Bricks[5];  // toughness 1..5
+  Rgb Stone;      // unbreakable bricks
+  Rgb BatBody;    // the bat's metal
+  Rgb BatCaps;    // its glowing ends
+  Rgb FieldTop;   // the background's light and dark ends
   Rgb FieldBottom;
-  Rgb Pattern;        // the texture lines drawn over the background
+  Rgb Pattern;  // the texture lines drawn over the background
 };
 
 Look MeadowLook();

@@ -1,5 +1,5 @@
-// Draws the Testfield subject's unit pictures and its field background into a copy of its source folder and lists them in
-// that folder's manifest, so that the data tool packs them with the rest of the subject.
+// Draws the Testfield subject's unit pictures and its field background into a copy of its source folder and
+// lists them in that folder's manifest, so that the data tool packs them with the rest of the subject.
 //
 //   testfield_pictures FOLDER
 #include <algorithm>
@@ -46,15 +46,18 @@ Canvas DrawPreview() {
       const float cx = 22 + col * 31.0f, cy = 26 + row * 16.0f;
       const Rgb base = colours[(row + col / 3) % 4];
       c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, 13.5f, 6, 2.5f); },
-             [=](float, float y) { return Mix(Mix(base, Rgb8(255, 255, 255), 0.35f), base * 0.6f, (y - cy + 6) / 12); });
+             [=](float, float y) {
+               return Mix(Mix(base, Rgb8(255, 255, 255), 0.35f), base * 0.6f, (y - cy + 6) / 12);
+             });
     }
   }
   c.Fill([](float x, float y) { return RoundRectDistance(x, y, 130, 170, 22, 4, 4); },
          [](float, float y) { return Mix(Rgb8(235, 240, 250), Rgb8(90, 100, 120), (y - 166) / 8); });
-  c.Fill([](float x, float y) { return CircleDistance(x, y, 150, 128, 5); }, [](float x, float y) {
-    const float nx = (x - 150) / 5, ny = (y - 128) / 5;
-    return LitSphere(Rgb8(90, 210, 240), nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), 20);
-  });
+  c.Fill([](float x, float y) { return CircleDistance(x, y, 150, 128, 5); },
+         [](float x, float y) {
+           const float nx = (x - 150) / 5, ny = (y - 128) / 5;
+           return LitSphere(Rgb8(90, 210, 240), nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), 20);
+         });
   return c;
 }
 
@@ -110,7 +113,9 @@ int main(int argc, char** argv) {
     // The field's one map element, named "Testfield" in the picture set; as large as the field.
     const fs::path field = "BMP_MapElement/Testfield.bmp";
     fs::create_directories(folder / "BMP_MapElement");
-    WriteBytes(folder / field, EncodeBitmap24(DrawField(kFieldWidth, kFieldHeight).ToBitmap(kTransparentColor, FieldColour())));
+    WriteBytes(
+        folder / field,
+        EncodeBitmap24(DrawField(kFieldWidth, kFieldHeight).ToBitmap(kTransparentColor, FieldColour())));
     manifest << "section BMP_MapElement\n  raw Testfield " << field.string() << '\n';
     // The new-game screen lists a subject by its preview, named like the archive file.
     const fs::path preview = "PreView_Level/Testfield.bmp";

@@ -49,8 +49,7 @@ std::optional<std::vector<std::unique_ptr<T>>> ReadEntry(TGPKernel* kernel, std:
     if (!archive->Locate(section, name)) return std::nullopt;
     return ReadDescriptions<T>(*archive, count);
   }
-  TFileStream file(platform::FindFileIgnoringCase(ResourceFolder(), name + std::string(extension)),
-                   64);
+  TFileStream file(platform::FindFileIgnoringCase(ResourceFolder(), name + std::string(extension)), 64);
   return ReadDescriptions<T>(file, count);
 }
 
@@ -59,8 +58,8 @@ TSlides* GetClass(TClassList<TSlides>& classes, TGPKernel* kernel, int32_t class
                   const TClassSource& source) {
   if (TSlides* found = classes.Find(classIndex)) return found;
   if (classIndex < 1 || classIndex > source.MaxIndex) return nullptr;
-  auto slides = ReadEntry<TOneSlide>(kernel, source.Section, source.NameList, classIndex,
-                                     source.Extension, source.Components);
+  auto slides = ReadEntry<TOneSlide>(kernel, source.Section, source.NameList, classIndex, source.Extension,
+                                     source.Components);
   if (!slides) return nullptr;
   auto item = std::make_unique<TSlides>();
   item->Loaded = 1;

@@ -8,8 +8,8 @@
 namespace {
 
 bool SingleFrame(const TPictureItem& item) {
-  return item.PatternWidth <= 0 || item.PatternHeight <= 0 ||
-         item.PatternWidth > item.Picture.Width() || item.PatternHeight > item.Picture.Height();
+  return item.PatternWidth <= 0 || item.PatternHeight <= 0 || item.PatternWidth > item.Picture.Width() ||
+         item.PatternHeight > item.Picture.Height();
 }
 
 }  // namespace
@@ -27,8 +27,8 @@ TRect TPictureItem::PatternRect(int32_t pattern) const {
   if (pattern < 0 || pattern >= PatternCount()) return TRect{};
   if (SingleFrame(*this)) return Picture.Bounds();
   const int32_t columns = PatternColumns();
-  return Bounds((pattern % columns) * PatternWidth, (pattern / columns) * PatternHeight,
-                PatternWidth, PatternHeight);
+  return Bounds((pattern % columns) * PatternWidth, (pattern / columns) * PatternHeight, PatternWidth,
+                PatternHeight);
 }
 
 void TPictureItem::Draw(platform::Surface& dest, int32_t x, int32_t y, int32_t pattern) const {
@@ -46,7 +46,9 @@ platform::Surface SurfaceFromBitmap(const TBitmapImage& image) {
 
 namespace {
 
-unsigned char Lower(char c) { return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))); }
+unsigned char Lower(char c) {
+  return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 }  // namespace
 
@@ -66,9 +68,9 @@ TPictureItem* TDXRegisterAnimate::Find(std::string_view name) const {
   return it == items_.end() ? nullptr : it->second.get();
 }
 
-TPictureItem* TDXRegisterAnimate::Add(std::string name, platform::Surface picture,
-                                      int32_t patternWidth, int32_t patternHeight,
-                                      bool transparent, platform::Color565 transparentColor) {
+TPictureItem* TDXRegisterAnimate::Add(std::string name, platform::Surface picture, int32_t patternWidth,
+                                      int32_t patternHeight, bool transparent,
+                                      platform::Color565 transparentColor) {
   auto item = std::make_unique<TPictureItem>();
   item->Name = std::move(name);
   item->Picture = std::move(picture);

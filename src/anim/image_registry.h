@@ -41,8 +41,8 @@ class TDXRegisterAnimate {
 
   TPictureItem* Find(std::string_view name) const;
   // Registers a picture, replacing one of the same name.
-  TPictureItem* Add(std::string name, platform::Surface picture, int32_t patternWidth,
-                    int32_t patternHeight, bool transparent, platform::Color565 transparentColor);
+  TPictureItem* Add(std::string name, platform::Surface picture, int32_t patternWidth, int32_t patternHeight,
+                    bool transparent, platform::Color565 transparentColor);
   void Remove(std::string_view name);
   void Clear() { items_.clear(); }
   size_t Count() const { return items_.size(); }

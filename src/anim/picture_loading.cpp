@@ -32,16 +32,15 @@ std::unique_ptr<TBitmapImage> LoadBitmap(TGPKernel* kernel, std::string_view sec
 }
 
 TPictureItem* LoadSlidePicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TOneSlide* slide,
-                               std::string_view section, const std::string& entry,
-                               bool transparent) {
+                               std::string_view section, const std::string& entry, bool transparent) {
   std::unique_ptr<TBitmapImage> bitmap = entry.empty() ? nullptr : LoadBitmap(kernel, section, entry);
   if (!bitmap) {
     // Marked, so the picture is not looked for again.
     slide->IDName = -1;
     return nullptr;
   }
-  return registry.Add(slide->IDSlide, SurfaceFromBitmap(*bitmap), slide->PatternWidth,
-                      slide->PatternHeight, transparent, kTransparentColor);
+  return registry.Add(slide->IDSlide, SurfaceFromBitmap(*bitmap), slide->PatternWidth, slide->PatternHeight,
+                      transparent, kTransparentColor);
 }
 
 }  // namespace
@@ -52,7 +51,8 @@ TPictureItem* GetUnitPicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TO
   if (slide == nullptr || slide->IDName == -1) return nullptr;
   if (TPictureItem* item = registry.Find(slide->IDSlide)) return item;
   const std::string& unit = TPictureNames::Global().Name(plUnit, slide->IDName);
-  const std::string entry = unit.empty() ? std::string() : unit + "_" + std::string(ConditionName(slide->IDCondition));
+  const std::string entry =
+      unit.empty() ? std::string() : unit + "_" + std::string(ConditionName(slide->IDCondition));
   return LoadSlidePicture(registry, kernel, slide, "BMP_Unit", entry, true);
 }
 

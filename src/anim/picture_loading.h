@@ -20,5 +20,4 @@ std::string ResourceFolder();
 TPictureItem* GetUnitPicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TOneSlide* slide);
 // The picture of a map element's slide ("BMP_MapElement", not transparent); with `load` false
 // only an already registered picture is returned.
-TPictureItem* GetElementPicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TOneSlide* slide,
-                                bool load);
+TPictureItem* GetElementPicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TOneSlide* slide, bool load);

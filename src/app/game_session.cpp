@@ -8,6 +8,7 @@
 #include "anim/formats/class_descriptions.h"
 #include "anim/formats/picture_set.h"
 #include "app/game_record.h"
+#include "audio/sound_numbers.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
 #include "engine/game_values.h"
@@ -15,7 +16,6 @@
 #include "engine/nation.h"
 #include "engine/object.h"
 #include "engine/object_pool.h"
-#include "audio/sound_numbers.h"
 #include "engine/orders.h"
 #include "engine/prizes.h"
 #include "engine/structure_pool.h"
@@ -49,7 +49,8 @@ std::string Upper(std::string text) {
 double SpeedFactorOf(const TStructureOfLevel_1& level, int32_t difficulty) {
   if (difficulty < 1 || difficulty > 6) return 1.0;
   const auto& pair = level.DifficultyPairs[static_cast<size_t>(difficulty - 1)];
-  uint64_t bits = static_cast<uint32_t>(pair[0]) | (static_cast<uint64_t>(static_cast<uint32_t>(pair[1])) << 32);
+  uint64_t bits =
+      static_cast<uint32_t>(pair[0]) | (static_cast<uint64_t>(static_cast<uint32_t>(pair[1])) << 32);
   double factor;
   std::memcpy(&factor, &bits, sizeof factor);
   return std::isfinite(factor) && factor >= kMinSpeedFactor && factor <= kMaxSpeedFactor ? factor : 1.0;
@@ -174,7 +175,8 @@ void TGameSession::InstallKernelEvents() {
 void TGameSession::GameSound(uint16_t number) {
   // Sounds of the whole game come from the middle of the field.
   const TRecordInterfaceGame* game = Kernel.LevelStream ? &Kernel.LevelStream->Game : nullptr;
-  Kernel.CommandLine.QueueSound(number, nullptr, 1, 0, 0, static_cast<int16_t>(game ? game->FieldHeight / 2 : 0),
+  Kernel.CommandLine.QueueSound(number, nullptr, 1, 0, 0,
+                                static_cast<int16_t>(game ? game->FieldHeight / 2 : 0),
                                 static_cast<int16_t>(game ? game->FieldWidth / 2 : 0));
 }
 
@@ -191,7 +193,8 @@ void TGameSession::ShowMessage(int32_t number, int32_t image, const std::vector<
 
 // ---- a new game
 
-void TGameSession::PlaySubject(const std::string& subjectFile, int32_t difficulty, const std::string& player) {
+void TGameSession::PlaySubject(const std::string& subjectFile, int32_t difficulty,
+                               const std::string& player) {
   TGameRecord& record = GameRecord();
   record.SubjectFile = subjectFile;
   record.SubjectTitle = std::filesystem::path(subjectFile).stem().string();
@@ -251,10 +254,9 @@ void TGameSession::OnGPCreateGames(TObject*, const std::string& name) {
     if (Upper(std::filesystem::path(name).extension().string()) != ".IG") {
       stream = std::make_unique<TLevelStream>(name, header, kOpenReadShared);
     } else {
-      Kernel.LevelResource = std::make_unique<TGPResource>(platform::FindFileIgnoringCase(
-                                                               std::filesystem::path(name).parent_path().string(),
-                                                               fileName),
-                                                           kOpenReadShared);
+      Kernel.LevelResource = std::make_unique<TGPResource>(
+          platform::FindFileIgnoringCase(std::filesystem::path(name).parent_path().string(), fileName),
+          kOpenReadShared);
       archive = Kernel.LevelResource.get();
       if (archive->Status != TGPResource::kStatusOpen || !archive->Locate("Subjects", "Subject")) {
         Kernel.LevelResource.reset();
@@ -424,8 +426,8 @@ void TGameSession::PlayLevel(std::unique_ptr<TStructureOfLevel_1> record, int32_
     if (number != 0) {
       ShowMessage(4, 3, {level.LevelName}, nullptr, nullptr);
     } else {
-      ShowMessage(3, 3, {WelcomeText.empty() ? GameRecord().PlayerName : WelcomeText, level.LevelName}, nullptr,
-                  nullptr);
+      ShowMessage(3, 3, {WelcomeText.empty() ? GameRecord().PlayerName : WelcomeText, level.LevelName},
+                  nullptr, nullptr);
     }
   }
 }
@@ -442,7 +444,8 @@ void TGameSession::CreateLevelObjects(const TStructureOfLevel_1& level) {
     return Kernel.GetNation(number)->PlaceObject(r.X, r.Y, false, r.ClassID);
   };
   const auto afterwards = [this](int32_t number) {
-    Kernel.GetNation(number)->OnObjectCreated = TGPNation::TObjectCreatedEvent(this, &TGameSession::ApplyClassRecord);
+    Kernel.GetNation(number)->OnObjectCreated =
+        TGPNation::TObjectCreatedEvent(this, &TGameSession::ApplyClassRecord);
   };
   for (int32_t number : {nnBat, nnBalls, nnBricks, nnPrizes, nnTargets, nnOther})
     Kernel.GetNation(number)->OnObjectCreated.Clear();
@@ -453,8 +456,8 @@ void TGameSession::CreateLevelObjects(const TStructureOfLevel_1& level) {
     if (object == nullptr) continue;
     ApplyLevelRecord(*object, r, true);
     // The bat starts without a standing order; the first input gives it one.
-    if (object->Action != nullptr &&
-        (object->Action->Handler == OrderTypes()[2].Handler || object->Action->Handler == OrderTypes()[3].Handler))
+    if (object->Action != nullptr && (object->Action->Handler == OrderTypes()[2].Handler ||
+                                      object->Action->Handler == OrderTypes()[3].Handler))
       object->ClearOrders();
     if (r.Active == 0) {
       Kernel.ReleaseObject(pkObject, object);
@@ -476,8 +479,8 @@ void TGameSession::CreateLevelObjects(const TStructureOfLevel_1& level) {
     ball->OnGPSplinterEvent = TSplinterEvent(this, &TGameSession::BallSplit);
     ball->OnGPMove = TNotifyEvent(this, &TGameSession::BallFollow);
     if (first) {
-      balls->AddBinding(bkObjects, ball->IDClass, TSplinterEvent(this, &TGameSession::BallSplit), bsEveryClass,
-                        beSplinter);
+      balls->AddBinding(bkObjects, ball->IDClass, TSplinterEvent(this, &TGameSession::BallSplit),
+                        bsEveryClass, beSplinter);
       balls->AddBinding(bkObjects, ball->IDClass, TNotifyEvent(this, &TGameSession::BallFollow), bsEveryClass,
                         beMove);
       first = false;
@@ -609,8 +612,8 @@ void TGameSession::LoseLife(bool countIt) {
     bat->RunHook(hkOnEnlargeVelocity);
     bat->SetKind(-kdBatCarries);
     bat->SetKind(-kdBatExit);
-    if (auto* blast = static_cast<TGPStructure*>(Kernel.AcquireObject(pkPhantom, Kernel.Map.get(), true,
-                                                                         kBatExplosionClass))) {
+    if (auto* blast = static_cast<TGPStructure*>(
+            Kernel.AcquireObject(pkPhantom, Kernel.Map.get(), true, kBatExplosionClass))) {
       blast->SetParameter(2, bat->GetX());
       blast->SetParameter(3, bat->GetY() + bat->PatternHeight / 2 - blast->PatternHeight / 2);
     }
@@ -628,20 +631,23 @@ void TGameSession::LoseLife(bool countIt) {
   if (IntegerOf(f.LivesField) <= 0) {
     if (Host.AwardCheck) Host.AwardCheck(IntegerOf(f.LevelField), true);
     GameOver = true;
-    ShowMessage(2, 2, {}, [this] { EndGameToMenu(); }, nullptr);
+    ShowMessage(
+        2, 2, {}, [this] { EndGameToMenu(); }, nullptr);
   }
 }
 
 void TGameSession::OnGPNewLife(TObject*) {
   if (Kernel.Condition != ck_EndLife || GameOver) return;
   Kernel.SetCondition(ck_Play);
-  auto* bat = static_cast<TGPObject*>(Kernel.AcquireObject(pkObject, Kernel.GetNation(nnBat), false, kBatClass));
+  auto* bat =
+      static_cast<TGPObject*>(Kernel.AcquireObject(pkObject, Kernel.GetNation(nnBat), false, kBatClass));
   Kernel.Player = bat;
   if (bat == nullptr) return;
   bat->SetY(GameValues().BatLine);
   bat->Children->OnAdd = TListStructure::TAddNotify(this, &TGameSession::OnSort_Effect_Rocet);
   bat->RunHook(hkOnBirth);
-  auto* ball = static_cast<TGPObject*>(Kernel.AcquireObject(pkObject, Kernel.GetNation(nnBalls), false, kBallClass));
+  auto* ball =
+      static_cast<TGPObject*>(Kernel.AcquireObject(pkObject, Kernel.GetNation(nnBalls), false, kBallClass));
   if (ball != nullptr) ball->RunHook(hkOnBirth);
   bat->SetDGCDirection(64);
   for (TGPStructure* item : Kernel.GetNation(nnBalls)->Objects) item->SetKind(-kdBatExit);
@@ -715,12 +721,18 @@ void TGameSession::OnGPSortNation(TObject* sender) {
     if (nation->Objects.Empty()) continue;
     const int32_t c = nation->Objects[0]->IDClass;
     int32_t number = -1;
-    if (IsBrickClass(c)) number = nnBricks;
-    else if (IsPrizeClass(c)) number = nnPrizes;
-    else if (IsTargetClass(c)) number = nnTargets;
-    else if (IsBallClass(c)) number = nnBalls;
-    else if (c == 1 || c == 2) number = nnBat;
-    else if (c >= 4 && c <= 10) number = nnOther;
+    if (IsBrickClass(c))
+      number = nnBricks;
+    else if (IsPrizeClass(c))
+      number = nnPrizes;
+    else if (IsTargetClass(c))
+      number = nnTargets;
+    else if (IsBallClass(c))
+      number = nnBalls;
+    else if (c == 1 || c == 2)
+      number = nnBat;
+    else if (c >= 4 && c <= 10)
+      number = nnOther;
     if (number >= 0) nation->Number = number;
   }
   list->SortByNumber();

@@ -13,9 +13,9 @@
 #include "app/game_record.h"
 #include "app/game_session.h"
 #include "app/menu_handlers.h"
-#include "app/side_panels.h"
 #include "app/message_boxes.h"
 #include "app/saved_games.h"
+#include "app/side_panels.h"
 #include "app/system_check.h"
 #include "app/system_messages.h"
 #include "audio/midi_player.h"
@@ -276,7 +276,9 @@ void TDlg_Tezbrolin::StartScreens() {
   const std::string fonts = platform::JoinPath(ResourceFolder(), "Fonts");
   platform::Fonts::System().UseFolder(fonts);
   Kernel->FontsFolder = fonts;
-  Kernel->AddFontResource = [](const std::string& path) { return platform::Fonts::System().AddFontFile(path); };
+  Kernel->AddFontResource = [](const std::string& path) {
+    return platform::Fonts::System().AddFontFile(path);
+  };
   Kernel->RemoveFontResource = [](const std::string& path) {
     return platform::Fonts::System().RemoveFontFile(path);
   };
@@ -316,14 +318,17 @@ void TDlg_Tezbrolin::CreateSession() {
     std::vector<TFormatArg> formatArgs(args.begin(), args.end());
     ShowGameMessage(number, image, formatArgs, std::move(onOk), std::move(onHide));
   };
-  host.BuildPanels = [this](const TRecordInterfaceGame& game, TGPResource* archive) { BuildPanels(game, archive); };
+  host.BuildPanels = [this](const TRecordInterfaceGame& game, TGPResource* archive) {
+    BuildPanels(game, archive);
+  };
   host.ClipCursor = [this] { ClipCursorToForm(); };
   host.ReleaseCursor = [this] { ReleaseCursor(); };
   host.CloseProgram = [this] { Terminate(); };
   host.MouseCapture = [this] { return MouseCapture; };
   host.AwardCheck = [this](int32_t level, bool final) { return Awards && Awards->AwardCheck(level, final); };
   host.SubmitResult = [this] { SubmitFinishedGame(); };
-  Session = std::make_unique<TGameSession>(*Kernel, platform::JoinPath(ProgramFolder, "Resource"), std::move(host));
+  Session =
+      std::make_unique<TGameSession>(*Kernel, platform::JoinPath(ProgramFolder, "Resource"), std::move(host));
   Session->StartLevelNumber = StartLevelNumber;
   TAwardHost awardHost;
   awardHost.Text = [this](const std::string& key) { return ArchiveText(key); };
@@ -351,7 +356,8 @@ void TDlg_Tezbrolin::BuildPanels(const TRecordInterfaceGame& game, TGPResource* 
   };
   player.PlayerName = GameRecord().PlayerName;
   std::vector<std::string> script;
-  const bool scripted = game.PanelScripts != 0 && archive != nullptr && archive->Locate("Strings", "Script_Interface");
+  const bool scripted =
+      game.PanelScripts != 0 && archive != nullptr && archive->Locate("Strings", "Script_Interface");
   if (scripted) script = SplitLines(archive->ReadString("Strings", "Script_Interface"));
   TSidePanels panels(*Kernel, std::move(player));
   panels.BuildSidePanels(classes, scripted && !script.empty() ? &script : nullptr);
@@ -401,7 +407,8 @@ std::string TDlg_Tezbrolin::DefaultSubject() const {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() > 3 && (name.ends_with(".ig") || name.ends_with(".IG")) && (first.empty() || name < first))
+    if (name.size() > 3 && (name.ends_with(".ig") || name.ends_with(".IG")) &&
+        (first.empty() || name < first))
       first = name;
   }
   return first;
@@ -477,7 +484,9 @@ void TDlg_Tezbrolin::ShowSystemMessage(int mode, int index, const std::string& a
 void TDlg_Tezbrolin::HandleEvent(const platform::Event& event) {
   using K = platform::Event::Kind;
   switch (event.Type) {
-    case K::Quit: Terminate(); break;
+    case K::Quit:
+      Terminate();
+      break;
     case K::KeyDown:
       // F10 works while the window has the focus; a desktop-wide hot key is not ours to take.
       // Holding it down toggles once.
@@ -486,7 +495,9 @@ void TDlg_Tezbrolin::HandleEvent(const platform::Event& event) {
       else if (!event.Repeat)
         WMHotKey();
       break;
-    case K::MouseDown: DXDrawGPMouseDown(event.Button); break;
+    case K::MouseDown:
+      DXDrawGPMouseDown(event.Button);
+      break;
     case K::MouseUp:
       DXDrawGPMouseUp();
       FormMouseUp(event.Button);
@@ -498,13 +509,16 @@ void TDlg_Tezbrolin::HandleEvent(const platform::Event& event) {
     case K::Restored:
       if (!formVisible_ && EngineStarted) RestoreFromTray();
       break;
-    case K::DisplayChanged: WMDisplayChange(); break;
+    case K::DisplayChanged:
+      WMDisplayChange();
+      break;
     // The window needs its picture again: a still screen is drawn once more.
     case K::Exposed:
     case K::FocusGained:
       if (Kernel) Kernel->Invalidate();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -98,8 +98,8 @@ class TDlg_Tezbrolin : public TObject {
   uint8_t InterfaceCharset = 1;
   std::string SubjectPath;
   int32_t StartLevelNumber = 0;
-  bool MouseCapture = true;         // the mouse-capture setting
-  bool LeftButton = false;          // the form's mouse-button flags
+  bool MouseCapture = true;  // the mouse-capture setting
+  bool LeftButton = false;   // the form's mouse-button flags
   bool RightButton = false;
   std::unique_ptr<platform::Display> DXDrawGP;  // the window and its back buffer
   std::unique_ptr<platform::Input> Input;

@@ -1,18 +1,18 @@
 #include "app/menu_handlers.h"
 
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 
-#include "audio/sound_settings.h"
 #include "anim/image_registry.h"
 #include "app/awards.h"
 #include "app/game_session.h"
 #include "app/main_form.h"
 #include "app/saved_games.h"
+#include "audio/sound_settings.h"
 #include "data/bitmap_codec.h"
 #include "data/format.h"
 #include "data/resource_archive.h"
@@ -89,10 +89,10 @@ struct TCredit {
   const char* Name;
 };
 constexpr TCredit kCredits[] = {
-    {"Producer", "Marit Oyelaran"},        {"Lead Programmer", "Teodor Vashkevich"},
+    {"Producer", "Marit Oyelaran"},          {"Lead Programmer", "Teodor Vashkevich"},
     {"Internet Programmer", "Ines Bragado"}, {"3D Artist", "Kasimir Lindqvist"},
-    {"Original Music", "Aurelia Moncada"},  {"Level Design", "Yusuf Demirtas"},
-    {"Web Master", "Petra Hollanek"},       {"Web Design", "Lior Abramovich"},
+    {"Original Music", "Aurelia Moncada"},   {"Level Design", "Yusuf Demirtas"},
+    {"Web Master", "Petra Hollanek"},        {"Web Design", "Lior Abramovich"},
 };
 
 }  // namespace
@@ -118,12 +118,14 @@ int32_t SoundVolumeOfBar(int32_t min, int32_t max, int32_t value) {
 }
 
 int32_t BarOfSoundVolume(int32_t min, int32_t max, int32_t volume) {
-  const auto v = static_cast<int32_t>(std::nearbyint(max - static_cast<double>(-volume) * (max - min) / 2000.0));
+  const auto v =
+      static_cast<int32_t>(std::nearbyint(max - static_cast<double>(-volume) * (max - min) / 2000.0));
   return std::max(v, min);
 }
 
 int32_t MusicVolumeOfBar(int32_t min, int32_t max, int32_t value) {
-  return static_cast<int32_t>(std::nearbyint(65534.0 - static_cast<double>(max - value) * 65534.0 / (max - min)));
+  return static_cast<int32_t>(
+      std::nearbyint(65534.0 - static_cast<double>(max - value) * 65534.0 / (max - min)));
 }
 
 int32_t BarOfMusicVolume(int32_t min, int32_t max, int32_t volume) {
@@ -212,7 +214,8 @@ void TMenuHandlers::MenuInput(TObject*, TDXInputStates&) {
   form_.Kernel->ReadMouse();
   // Keys an edit field took count again only once they are released.
   for (size_t key = 0; key < takenByControl_.size(); ++key)
-    if (takenByControl_.test(key) && !form_.Input->KeyHeld(static_cast<uint16_t>(key))) takenByControl_.reset(key);
+    if (takenByControl_.test(key) && !form_.Input->KeyHeld(static_cast<uint16_t>(key)))
+      takenByControl_.reset(key);
   TDXInputStates held;
   for (size_t state = 0; state < held.size(); ++state)
     for (uint16_t key : (*Services.Keys)[state]) {
@@ -237,7 +240,8 @@ void TMenuHandlers::PlaySound(TObject* sender, uint16_t sound) {
   auto* element = dynamic_cast<TGPBaseInterface*>(sender);
   if (!element || !form_.Kernel) return;
   const TPoint p = element->AbsolutePosition();
-  form_.Kernel->CommandLine.QueueSound(sound, element, 0, 0, 0, static_cast<int16_t>(p.Y + element->PatternHeight / 2),
+  form_.Kernel->CommandLine.QueueSound(sound, element, 0, 0, 0,
+                                       static_cast<int16_t>(p.Y + element->PatternHeight / 2),
                                        static_cast<int16_t>(p.X + element->PatternWidth / 2));
 }
 
@@ -312,7 +316,8 @@ void TMenuHandlers::On_Link_NewGame_Show(TObject*) {
   if (Choice.Difficulty < 1) Choice.Difficulty = 1;
   for (int i = 1; i <= 3; ++i)
     if (auto* box = Child<TGPCheckBox>(screen, "CB_Difficulty_" + std::to_string(i))) box->Checked = false;
-  if (auto* box = Child<TGPCheckBox>(screen, "CB_Difficulty_" + std::to_string(Choice.Difficulty))) box->Checked = true;
+  if (auto* box = Child<TGPCheckBox>(screen, "CB_Difficulty_" + std::to_string(Choice.Difficulty)))
+    box->Checked = true;
   SetEnabled(screen, "TB_Start_NewGame", false);
   if (auto* edit = Child<TGPEdit>(screen, "Ed_User_Name")) edit->Text = Choice.PlayerName;
   const auto text = [this](const char* key) {
@@ -352,11 +357,13 @@ void TMenuHandlers::ListSubjects(TGPStructure* screen) {
     if (archive.Status != TGPResource::kStatusOpen) continue;
     const std::string stem = path.stem().string();
     const int32_t type = archive.Locate("Default", "TypeIG") ? archive.ReadInteger("Default", "TypeIG") : 0;
-    if (std::find(std::begin(kSubjectTypes), std::end(kSubjectTypes), type) == std::end(kSubjectTypes)) continue;
+    if (std::find(std::begin(kSubjectTypes), std::end(kSubjectTypes), type) == std::end(kSubjectTypes))
+      continue;
     if (!archive.Locate("PreView_Level", stem) || !archive.Locate("Subjects", "Subject")) continue;
     auto entry = std::make_unique<TSubjectEntry>();
     std::unique_ptr<TBitmapImage> preview;
-    if (archive.ReadBitmap("PreView_Level", stem, preview) && preview) entry->Preview = SurfaceFromBitmap(*preview);
+    if (archive.ReadBitmap("PreView_Level", stem, preview) && preview)
+      entry->Preview = SurfaceFromBitmap(*preview);
     try {
       archive.Locate("Subjects", "Subject");
       TStreamHeader header = MakeStreamHeader(kLevelStreamVersion);
@@ -402,8 +409,8 @@ void TMenuHandlers::On_Link_OnClick_Tema(TObject* sender) {
   if (!image || row < 0 || row >= static_cast<int32_t>(SubjectList.size())) return;
   const TSubjectEntry& entry = *SubjectList[static_cast<size_t>(row)];
   if (form_.Kernel && form_.Kernel->FormImages && entry.Preview.Width() > 0)
-    form_.Kernel->FormImages->Add(entry.PreviewName, entry.Preview, entry.Preview.Width(), entry.Preview.Height(),
-                                  false, 0);
+    form_.Kernel->FormImages->Add(entry.PreviewName, entry.Preview, entry.Preview.Width(),
+                                  entry.Preview.Height(), false, 0);
   image->SetPaint(entry.PreviewName);
   SetLabel(screen, "L_CurrentSubject", entry.Title);
   if (auto* placeholder = Child<TGPImage>(screen, "Acr_Panel_PreView")) placeholder->SetPaint("");
@@ -423,8 +430,10 @@ void TMenuHandlers::On_Link_Difficulty_CheckBox(TObject* sender) {
   for (int i = 1; i <= 3; ++i) {
     auto* box = Child<TGPCheckBox>(screen, "CB_Difficulty_" + std::to_string(i));
     if (!box) continue;
-    if (box == clicked) number = i;
-    else box->Checked = false;
+    if (box == clicked)
+      number = i;
+    else
+      box->Checked = false;
   }
   clicked->Checked = true;
   if (number == 0) return;
@@ -440,7 +449,8 @@ void TMenuHandlers::On_Link_NewGame_DXKey_Ok(TObject* sender, TDXInputStates& st
 
 void TMenuHandlers::On_Link_OnClick_StartNewGame(TObject* sender) {
   // The name typed so far counts even when the edit was not left with Enter.
-  if (auto* edit = Child<TGPEdit>(ScreenOf(sender), "Ed_User_Name")) Choice.PlayerName = edit->Text.substr(0, 20);
+  if (auto* edit = Child<TGPEdit>(ScreenOf(sender), "Ed_User_Name"))
+    Choice.PlayerName = edit->Text.substr(0, 20);
   if (Choice.SubjectFile.empty() || !Services.StartNewGame) return;
   ClearPointerPressed();
   Services.StartNewGame();
@@ -526,16 +536,19 @@ void TMenuHandlers::On_Link_Load_Show(TObject* sender) {
     if (form_.Kernel->FormImages->Find(preview)) form_.Kernel->FormImages->Remove(preview);
     if (!slot.Used) {
       picture->SetPaint("Save_Default");
-      for (const char* label : {"Lb_Load_", "Lb_Load_Count_", "Lb_Load_Level_"}) SetLabel(screen, label + n, "");
+      for (const char* label : {"Lb_Load_", "Lb_Load_Count_", "Lb_Load_Level_"})
+        SetLabel(screen, label + n, "");
       continue;
     }
-    form_.Kernel->FormImages->Add(preview, SurfaceFromBitmap(slot.Preview), kPreviewWidth, kPreviewHeight, false, 0);
+    form_.Kernel->FormImages->Add(preview, SurfaceFromBitmap(slot.Preview), kPreviewWidth, kPreviewHeight,
+                                  false, 0);
     picture->SetPaint(preview);
     SetLabel(screen, "Lb_Load_" + n, slot.Record.PlayerName);
     SetLabel(screen, "Lb_Load_Count_" + n,
              Format(form_.Archive->ReadString("Strings", "Count" + suffix), {int64_t{slot.Record.Score}}));
-    SetLabel(screen, "Lb_Load_Level_" + n,
-             Format(form_.Archive->ReadString("Strings", "Level" + suffix), {int64_t{slot.Record.LevelNumber}}));
+    SetLabel(
+        screen, "Lb_Load_Level_" + n,
+        Format(form_.Archive->ReadString("Strings", "Level" + suffix), {int64_t{slot.Record.LevelNumber}}));
   }
 }
 
@@ -573,7 +586,8 @@ void TMenuHandlers::On_Link_Option_Option_Show(TObject*) {}
 void TMenuHandlers::FillKeyGrid(TGPStructure* screen, const char* gridName) {
   auto* grid = Child<TGPCustomGrid>(screen, gridName);
   if (!grid || !Services.Keys) return;
-  for (int32_t row = 0; row < 6; ++row) grid->SetCell(0, row, KeyName((*Services.Keys)[static_cast<size_t>(row)][0]));
+  for (int32_t row = 0; row < 6; ++row)
+    grid->SetCell(0, row, KeyName((*Services.Keys)[static_cast<size_t>(row)][0]));
 }
 
 void TMenuHandlers::On_Link_ShowHelp(TObject* sender) {
@@ -585,8 +599,8 @@ void TMenuHandlers::On_Link_ShowHelp(TObject* sender) {
   grid->AcceptsMouse = false;
   const std::string key = "Title_Key_" + form_.Language;
   const bool haveTitles = form_.Archive && form_.Archive->Locate("Strings", key);
-  const std::vector<std::string> titles = haveTitles ? SplitLines(form_.Archive->ReadString("Strings", key))
-                                                     : std::vector<std::string>{};
+  const std::vector<std::string> titles =
+      haveTitles ? SplitLines(form_.Archive->ReadString("Strings", key)) : std::vector<std::string>{};
   for (int32_t row = 1; row <= 10; ++row) {
     const size_t i = static_cast<size_t>(row - 1);
     grid->SetCell(0, row, !haveTitles ? "Test" : i < titles.size() ? titles[i] : "");
@@ -600,8 +614,9 @@ void TMenuHandlers::On_Link_HelpHTML(TObject*) {
   form_.ShowSystemMessage(2, 4, "<Index.htm> " + std::string(std::strerror(ENOENT)));
   const std::string text = platform::JoinPath(platform::JoinPath(form_.ProgramFolder, "Help"),
                                               "tezbrolin_" + form_.Language + ".TXT");
-  if (!platform::OpenDocument(text)) form_.ShowSystemMessage(2, 4, "<tezbrolin_" + form_.Language + ".TXT> " +
-                                                                       std::string(std::strerror(ENOENT)));
+  if (!platform::OpenDocument(text))
+    form_.ShowSystemMessage(2, 4,
+                            "<tezbrolin_" + form_.Language + ".TXT> " + std::string(std::strerror(ENOENT)));
 }
 
 void TMenuHandlers::On_Link_Credits_Show(TObject* sender) {
@@ -715,8 +730,12 @@ void TMenuHandlers::On_Link_OptionPanel_Reset(TObject* sender) {
   FillKeyGrid(ScreenOf(sender), "CG_KeyAssigns");
 }
 
-void TMenuHandlers::On_Link_OptionGrid_Click(TObject* sender) { SetEnabled(ScreenOf(sender), "TB_Start_Option", false); }
-void TMenuHandlers::On_Link_OptionGrid_Exit(TObject* sender) { SetEnabled(ScreenOf(sender), "TB_Start_Option", true); }
+void TMenuHandlers::On_Link_OptionGrid_Click(TObject* sender) {
+  SetEnabled(ScreenOf(sender), "TB_Start_Option", false);
+}
+void TMenuHandlers::On_Link_OptionGrid_Exit(TObject* sender) {
+  SetEnabled(ScreenOf(sender), "TB_Start_Option", true);
+}
 
 void TMenuHandlers::On_Link_KeyDown_SetKey(TObject* sender, uint16_t& key, uint8_t) {
   // The key reaches the grid that has the focus; the sender is whoever read the key.
@@ -765,8 +784,10 @@ void TMenuHandlers::On_Link_cWav_cMIDI_Button(TObject* sender) {
     SetEnabled(screen, "TB_MIDIValue", form_.Kernel && MusicAvailable(*form_.Kernel) && box->Checked);
   } else if (box->Name == "CB_cMouse") {
     form_.MouseCapture = box->Checked;
-    if (box->Checked) form_.ClipCursorToForm();
-    else form_.ReleaseCursor();
+    if (box->Checked)
+      form_.ClipCursorToForm();
+    else
+      form_.ReleaseCursor();
     if (!Services.JoystickFailed) Services.JoystickEnabled = false;
     if (auto* joystick = Child<TGPCheckBox>(screen, "CB_cJoystick")) joystick->Checked = false;
   } else if (box->Name == "CB_cJoystick") {

@@ -26,7 +26,8 @@ constexpr int32_t kTextHeight = 14;
 
 bool LoadPicture(TGPResource& archive, const std::string& entry, platform::Surface& picture) {
   std::unique_ptr<TBitmapImage> bitmap;
-  if (!archive.ReadBitmap("BMP", entry, bitmap) || !bitmap || bitmap->Width <= 0 || bitmap->Height <= 0) return false;
+  if (!archive.ReadBitmap("BMP", entry, bitmap) || !bitmap || bitmap->Width <= 0 || bitmap->Height <= 0)
+    return false;
   picture = SurfaceFromBitmap(*bitmap);
   return true;
 }
@@ -82,7 +83,8 @@ void TDlg_Tezbrolin::AboutText(std::vector<std::string>& lines) const {
   lines.emplace_back();
 }
 
-int TDlg_Tezbrolin::ShowWindowMessage(int number, int image, const std::vector<TFormatArg>& args, int buttons) {
+int TDlg_Tezbrolin::ShowWindowMessage(int number, int image, const std::vector<TFormatArg>& args,
+                                      int buttons) {
   const std::string title = MessageString(Archive.get(), "Title_Message_%D_%S", number, Language);
   std::string text;
   if (number == 15) {
@@ -118,8 +120,10 @@ int TDlg_Tezbrolin::RunMessageWindow(const std::string& title, const std::string
   }
   if (window.OkPicture.Width() == 0) LoadPicture(*archive, "Win_Button_Ok", window.OkPicture);
   if (window.CancelPicture.Width() == 0) LoadPicture(*archive, "Win_Button_Cancel", window.CancelPicture);
-  if (image < 0) window.Image = platform::Surface();
-  else LoadPicture(*archive, "MessageImage_" + std::to_string(image), window.Image);
+  if (image < 0)
+    window.Image = platform::Surface();
+  else
+    LoadPicture(*archive, "MessageImage_" + std::to_string(image), window.Image);
   box.OkPicture = window.OkPicture;
   box.CancelPicture = window.CancelPicture;
   box.Image = window.Image;

@@ -29,7 +29,7 @@ void Replace(BSTR& field, std::string_view text) {
   field = com::BstrFromUtf8(text);
 }
 
-} // namespace
+}  // namespace
 
 LocalTopListValues GameLocalTopListValues(const std::string& programFolder) {
   // Kept enciphered like the program's other built-in names.
@@ -52,7 +52,8 @@ OnlineServices::~OnlineServices() { Done(); }
 bool OnlineServices::Create(const OnlineStartSettings& settings, const UnavailableHandler& onUnavailable) {
   Done();
   std::string failure;
-  const HRESULT hr = com::CoCreateInstance(CLSID_InternetGame, IID_IInternetGame, online_.Receive(), kLibraryFile);
+  const HRESULT hr =
+      com::CoCreateInstance(CLSID_InternetGame, IID_IInternetGame, online_.Receive(), kLibraryFile);
   if (Failed(hr) || !online_) {
     failure = "the online-services library could not be loaded";
   } else if (WordBool ready = kFalse; Failed(online_->InitInternet(&ready))) {
@@ -76,13 +77,20 @@ bool OnlineServices::Create(const OnlineStartSettings& settings, const Unavailab
     std::error_code folderError;
     std::filesystem::create_directories(t.HTMLDir, folderError);
     FilledRecord<TLocalTopListSetup> local;
-    for (auto [field, text] : {std::pair{&local.r.HTMLDir, &t.HTMLDir}, {&local.r.MedalsDir, &t.MedalsDir},
-                               {&local.r.RanksDir, &t.RanksDir}, {&local.r.TemplateDir, &t.TemplateDir},
-                               {&local.r.LevelDir, &t.LevelDir}, {&local.r.MaxCount, &t.MaxCount},
-                               {&local.r.FileName, &t.FileName}, {&local.r.ImgHeight, &t.ImgHeight},
-                               {&local.r.LevelWidth, &t.LevelWidth}, {&local.r.RanksWidth, &t.RanksWidth},
-                               {&local.r.MedalWidth, &t.MedalWidth}, {&local.r.RanksExp, &t.RanksExp},
-                               {&local.r.MedalExp, &t.MedalExp}, {&local.r.LevelExp, &t.LevelExp}})
+    for (auto [field, text] : {std::pair{&local.r.HTMLDir, &t.HTMLDir},
+                               {&local.r.MedalsDir, &t.MedalsDir},
+                               {&local.r.RanksDir, &t.RanksDir},
+                               {&local.r.TemplateDir, &t.TemplateDir},
+                               {&local.r.LevelDir, &t.LevelDir},
+                               {&local.r.MaxCount, &t.MaxCount},
+                               {&local.r.FileName, &t.FileName},
+                               {&local.r.ImgHeight, &t.ImgHeight},
+                               {&local.r.LevelWidth, &t.LevelWidth},
+                               {&local.r.RanksWidth, &t.RanksWidth},
+                               {&local.r.MedalWidth, &t.MedalWidth},
+                               {&local.r.RanksExp, &t.RanksExp},
+                               {&local.r.MedalExp, &t.MedalExp},
+                               {&local.r.LevelExp, &t.LevelExp}})
       Replace(*field, *text);
     online_->SetLocalTopListSetup(&local.r);
     ready_ = true;
@@ -106,7 +114,7 @@ std::optional<TopListEntry> OnlineServices::GetBestLocalPlayer() {
   WordBool found = kFalse;
   if (Failed(online_->GetBestLocalPlayer(&player.r, &found)) || !found) return std::nullopt;
   const TPlayer& p = player.r;
-  return TopListEntry{FieldText(p.Date), FieldText(p.Name), FieldText(p.Difficulty),
+  return TopListEntry{FieldText(p.Date),  FieldText(p.Name), FieldText(p.Difficulty),
                       FieldText(p.Score), FieldText(p.Rank), FieldText(p.Medals)};
 }
 

@@ -38,7 +38,7 @@ struct TopListEntry {
 LocalTopListValues GameLocalTopListValues(const std::string& programFolder);
 
 class OnlineServices {
-public:
+ public:
   // Called with a reason when the library is missing or cannot be set up; the main form shows
   // window message 14 from it.
   using UnavailableHandler = std::function<void(const std::string& reason)>;
@@ -46,11 +46,11 @@ public:
   OnlineServices() = default;
   OnlineServices(const OnlineServices&) = delete;
   OnlineServices& operator=(const OnlineServices&) = delete;
-  ~OnlineServices(); // Done()
+  ~OnlineServices();  // Done()
 
   // CreateOnlineServices: false (and the handler called) when the services are not available.
   bool Create(const OnlineStartSettings& settings, const UnavailableHandler& onUnavailable);
-  bool Ready() const { return ready_; } // OnlineReady
+  bool Ready() const { return ready_; }  // OnlineReady
   // DoneInternet when ready, then the object is released. Safe to call twice.
   void Done();
 
@@ -60,9 +60,9 @@ public:
   void AddLocalPlayer(const TopListResult& result);
   // The global top list over the network; true when the server took the result.
   bool SendGlobalScore(const TopListResult& result);
-  void ShowLocalTopList(); // also the main menu's top list button
+  void ShowLocalTopList();  // also the main menu's top list button
 
-private:
+ private:
   com::ComPtr<IInternetGame> online_;
   bool ready_ = false;
 };

@@ -83,7 +83,8 @@ std::string PlayOptionsHelp() {
 
 std::string SubjectFileName(const std::string& resourceFolder, const std::string& subject) {
   // A subject is a file of the resource folder, never a path elsewhere.
-  if (subject.empty() || subject.find('/') != std::string::npos || subject == "." || subject == "..") return "";
+  if (subject.empty() || subject.find('/') != std::string::npos || subject == "." || subject == "..")
+    return "";
   for (const std::string& name : {subject, subject + ".ig"}) {
     const std::string found = platform::FindFileIgnoringCase(resourceFolder, name);
     std::error_code ec;

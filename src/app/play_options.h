@@ -8,7 +8,7 @@
 // level switch) are the classic command line and are read where they are used.
 struct TPlayOptions {
   bool Help = false;
-  std::string Error;  // one line naming the problem; empty when the options are good
+  std::string Error;                   // one line naming the problem; empty when the options are good
   std::optional<std::string> Subject;  // --play SUBJECT: start a new game of it at once
   int32_t Difficulty = 1;
   std::string Player = "Player";

@@ -10,13 +10,13 @@
 #include "anim/formats/class_descriptions.h"
 #include "app/game_record.h"
 #include "app/game_session.h"
+#include "audio/sound_numbers.h"
 #include "data/numbers.h"
 #include "data/random.h"
 #include "engine/game_values.h"
 #include "engine/map.h"
 #include "engine/nation.h"
 #include "engine/object.h"
-#include "audio/sound_numbers.h"
 #include "engine/orders.h"
 #include "engine/phantom.h"
 #include "engine/prizes.h"
@@ -184,7 +184,8 @@ void TGameSession::PlayInput(TObject*, TDXInputStates& keys) {
       MenuDuringPlay = true;
     } else if (inPlay && (command == Only({psEndGame}) || command == Only({psBack}))) {
       MenuDuringPlay = true;
-      ShowMessage(9, 9, {}, [this] { EndGameToMenu(); }, [this] { MenuDuringPlay = false; });
+      ShowMessage(
+          9, 9, {}, [this] { EndGameToMenu(); }, [this] { MenuDuringPlay = false; });
     }
   }
   if (Kernel.ActiveForm != nullptr && Kernel.ActiveForm->OnDXKeyDown) {
@@ -209,7 +210,8 @@ void TGameSession::ChargeSpecialWeapon(TGPObject& bat, bool second) {
     }
     SetFieldValue(charge, 0);
     TGPStructure* previous = bat.Weapon;
-    if (auto* shot = static_cast<TGPWeapon*>(Kernel.AcquireObject(pkWeapon, &bat, true, kSpecialWeaponClass))) {
+    if (auto* shot =
+            static_cast<TGPWeapon*>(Kernel.AcquireObject(pkWeapon, &bat, true, kSpecialWeaponClass))) {
       bat.Weapon = shot;
       shot->Fire();
       Kernel.ReleaseObject(pkWeapon, shot);
@@ -415,7 +417,8 @@ void TGameSession::BallSplit(TObject* sender, TObject* destObject, std::span<con
   auto* nation = dynamic_cast<TGPNation*>(sender);
   auto* dest = dynamic_cast<TGPObject*>(destObject);
   if (nation == nullptr || dest == nullptr || !Kernel.Map) return;
-  if (auto* flash = dynamic_cast<TGPPhantom*>(Kernel.AcquireObject(pkPhantom, Kernel.Map.get(), true, kHitEffectClass))) {
+  if (auto* flash = dynamic_cast<TGPPhantom*>(
+          Kernel.AcquireObject(pkPhantom, Kernel.Map.get(), true, kHitEffectClass))) {
     flash->SetParameter(phX, dest->GetX() - dest->PatternWidth / 2);
     flash->SetParameter(phY, dest->GetY() - dest->PatternHeight);
     flash->SetParameter(phVisible, 1);
@@ -443,7 +446,8 @@ void TGameSession::BallSplit(TObject* sender, TObject* destObject, std::span<con
     for (TGPStructure* item : touched) {
       auto* other = dynamic_cast<TGPObject*>(item);
       TRect overlap;
-      if (other != nullptr && !IsBallClass(other->IDClass) && IntersectRect(overlap, ball->GetRect(), other->GetRect())) {
+      if (other != nullptr && !IsBallClass(other->IDClass) &&
+          IntersectRect(overlap, ball->GetRect(), other->GetRect())) {
         ball->Kill(true);
         break;
       }
@@ -543,11 +547,16 @@ void TGameSession::BrickRehit(TObject* sender, bool vibrating, int32_t& hitCount
 void TGameSession::OnSort_Effect_Rocet(TGPStructure* item, TListStructure* list) {
   const auto rank = [](const TGPStructure* s) {
     switch (s->IDClass) {
-      case 7: return 0;
-      case 9: return 1;
-      case 8: return 2;
-      case 4: return 3;
-      default: return 10;
+      case 7:
+        return 0;
+      case 9:
+        return 1;
+      case 8:
+        return 2;
+      case 4:
+        return 3;
+      default:
+        return 10;
     }
   };
   if (item != nullptr) item->Number = rank(item);

@@ -56,7 +56,8 @@ TGPFieldType FieldTypeOf(const std::string& line) {
 
 // Sets the keys of a line on the gauge by their property names, in the order given. Integer keys
 // that are not numbers and keys the gauge refuses are passed over; the rest still apply.
-void ApplyKeys(TGPInterface& gauge, const std::string& line, std::initializer_list<std::pair<const char*, bool>> keys) {
+void ApplyKeys(TGPInterface& gauge, const std::string& line,
+               std::initializer_list<std::pair<const char*, bool>> keys) {
   for (const auto& [name, integer] : keys) {
     const std::string value = ParamValue(std::string(name) + "=", line);
     if (value.empty()) continue;
@@ -92,7 +93,8 @@ std::optional<std::vector<int32_t>> ReadCorrespondence(const std::string& line) 
   return values;
 }
 
-void TSidePanels::BuildSidePanels(const std::vector<int32_t>& panelClasses, std::vector<std::string>* script) {
+void TSidePanels::BuildSidePanels(const std::vector<int32_t>& panelClasses,
+                                  std::vector<std::string>* script) {
   for (int32_t panelClass : panelClasses) {
     auto* panel = new TGPPanel(&kernel_, panelClass);  // the kernel's gauge list owns it
     if (script) {
@@ -129,16 +131,28 @@ void TSidePanels::BuildDataText(TGPPanel& panel, const std::string& line) {
   TGPField** slot = FieldSlot(ParamValue("Field=", line), gkDataText);
   if (!id || !slot) return;
   auto* gauge = new TGPDataText(&panel, *slot, ftInteger, *id);
-  ApplyKeys(*gauge, line, {{"Font.Size", true}, {"Alignment", false}, {"TxtFormat", false}, {"Left", true},
-                           {"Top", true}, {"PatternWidth", true}, {"PatternHeight", true}, {"Offset", true}});
+  ApplyKeys(*gauge, line,
+            {{"Font.Size", true},
+             {"Alignment", false},
+             {"TxtFormat", false},
+             {"Left", true},
+             {"Top", true},
+             {"PatternWidth", true},
+             {"PatternHeight", true},
+             {"Offset", true}});
 }
 
 void TSidePanels::BuildText(TGPPanel& panel, const std::string& line) {
   const auto id = Decimal(ParamValue("IDClass=", line));
   if (!id) return;
   auto* gauge = new TGPText(&panel, *id);
-  ApplyKeys(*gauge, line, {{"Font.Size", true}, {"Alignment", false}, {"Left", true}, {"Top", true},
-                           {"PatternWidth", true}, {"PatternHeight", true}});
+  ApplyKeys(*gauge, line,
+            {{"Font.Size", true},
+             {"Alignment", false},
+             {"Left", true},
+             {"Top", true},
+             {"PatternWidth", true},
+             {"PatternHeight", true}});
   if (!ParamValue("UserName=", line).empty()) PlayerDisplay(*gauge);
 }
 
@@ -164,8 +178,8 @@ void TSidePanels::BuildCount(TGPPanel& panel, const std::string& line) {
   TGPField** slot = FieldSlot(ParamValue("Field=", line), gkIconCount);
   if (!id || !slot) return;
   auto* gauge = new TGPCount(&panel, *slot, FieldTypeOf(line), *id);
-  ApplyKeys(*gauge, line, {{"Left", true}, {"Top", true}, {"FlagChange", false}, {"MinValue", true},
-                           {"MaxValue", true}});
+  ApplyKeys(*gauge, line,
+            {{"Left", true}, {"Top", true}, {"FlagChange", false}, {"MinValue", true}, {"MaxValue", true}});
 }
 
 void TSidePanels::BuildCountArray(TGPPanel& panel, const std::string& line) {
@@ -243,7 +257,10 @@ void TSidePanels::BuildBuiltInPanel(TGPPanel& panel) {
       lives->SetMaxValue(24);
       break;
     }
-    case 3: place(*new TGPIcon(&panel, none, ftNo, 26), 220, 3); break;
-    default: break;
+    case 3:
+      place(*new TGPIcon(&panel, none, ftNo, 26), 220, 3);
+      break;
+    default:
+      break;
   }
 }

@@ -27,7 +27,7 @@ struct TSystemCheckResult {
   bool Passed = false;
   // In the order to show them; when the check fails, the last one is fatal.
   std::vector<TSystemMessageRequest> Messages;
-  std::string Language;         // "407", "409" or "419"
+  std::string Language;          // "407", "409" or "419"
   uint8_t InterfaceCharset = 1;  // 238, 1 or 204, following the language
 };
 

@@ -44,7 +44,9 @@ std::u16string Utf16FromUtf8(std::string_view text) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     uint32_t cp = 0xFFFD;
     size_t len = 1;
-    auto cont = [&](size_t k) { return i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80; };
+    auto cont = [&](size_t k) {
+      return i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    };
     if (c < 0x80) {
       cp = c;
     } else if (c >= 0xC2 && c < 0xE0 && cont(1)) {
@@ -54,7 +56,8 @@ std::u16string Utf16FromUtf8(std::string_view text) {
       const uint32_t v = (c & 0x0Fu) << 12 | (text[i + 1] & 0x3F) << 6 | (text[i + 2] & 0x3F);
       if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) cp = v, len = 3;
     } else if (c >= 0xF0 && c < 0xF5 && cont(1) && cont(2) && cont(3)) {
-      const uint32_t v = (c & 0x07u) << 18 | (text[i + 1] & 0x3F) << 12 | (text[i + 2] & 0x3F) << 6 | (text[i + 3] & 0x3F);
+      const uint32_t v =
+          (c & 0x07u) << 18 | (text[i + 1] & 0x3F) << 12 | (text[i + 2] & 0x3F) << 6 | (text[i + 3] & 0x3F);
       if (v >= 0x10000 && v <= 0x10FFFF) cp = v, len = 4;
     }
     i += len;
@@ -105,4 +108,4 @@ std::string Utf8FromBstr(const char16_t* s) {
   return s ? Utf8FromUtf16(std::u16string_view(s, SysStringLen(s))) : std::string();
 }
 
-} // namespace com
+}  // namespace com

@@ -13,20 +13,20 @@ using BSTR = char16_t*;
 
 namespace com {
 
-BSTR SysAllocStringLen(const char16_t* text, uint32_t length); // text may be null: zero-filled
+BSTR SysAllocStringLen(const char16_t* text, uint32_t length);  // text may be null: zero-filled
 BSTR SysAllocString(std::u16string_view text);
-void SysFreeString(BSTR s); // null is fine
-uint32_t SysStringLen(const char16_t* s); // in UTF-16 units; 0 for null
+void SysFreeString(BSTR s);                // null is fine
+uint32_t SysStringLen(const char16_t* s);  // in UTF-16 units; 0 for null
 
-std::u16string Utf16FromUtf8(std::string_view text); // invalid bytes become U+FFFD
-std::string Utf8FromUtf16(std::u16string_view text); // unpaired surrogates become U+FFFD
+std::u16string Utf16FromUtf8(std::string_view text);  // invalid bytes become U+FFFD
+std::string Utf8FromUtf16(std::u16string_view text);  // unpaired surrogates become U+FFFD
 
 BSTR BstrFromUtf8(std::string_view text);
-std::string Utf8FromBstr(const char16_t* s); // null reads as ""
+std::string Utf8FromBstr(const char16_t* s);  // null reads as ""
 
 // Owns one BSTR.
 class Bstr {
-public:
+ public:
   Bstr() = default;
   explicit Bstr(BSTR owned) : p_(owned) {}
   static Bstr FromUtf8(std::string_view text) { return Bstr(BstrFromUtf8(text)); }
@@ -41,14 +41,14 @@ public:
 
   const char16_t* Get() const { return p_; }
   BSTR Release() { return std::exchange(p_, nullptr); }
-  BSTR* Receive() { // for an out parameter that the callee fills
+  BSTR* Receive() {  // for an out parameter that the callee fills
     SysFreeString(std::exchange(p_, nullptr));
     return &p_;
   }
   std::string Utf8() const { return Utf8FromBstr(p_); }
 
-private:
+ private:
   BSTR p_ = nullptr;
 };
 
-} // namespace com
+}  // namespace com

@@ -20,7 +20,7 @@ std::string RegisteredServerPath(const GUID& clsid) {
     if (!reg.OpenKey(ClassKey(clsid) + "\\InprocServer32", false)) return {};
     return reg.ReadString("");
   } catch (const platform::ERegistryException&) {
-    return {}; // an unreadable store is the same as an unregistered class
+    return {};  // an unreadable store is the same as an unregistered class
   }
 }
 
@@ -38,7 +38,7 @@ HRESULT CreateFromServer(const std::string& path, const GUID& clsid, const GUID&
   return factory->CreateInstance(nullptr, &iid, out);
 }
 
-} // namespace
+}  // namespace
 
 HRESULT CoCreateInstance(const GUID& clsid, const GUID& iid, void** out, std::string_view besideProgram) {
   if (!out) return E_POINTER;
@@ -91,4 +91,4 @@ void UnregisterServerClass(const ServerClass& cls) {
   reg.DeleteKey("\\Software\\Classes\\" + cls.progId);
 }
 
-} // namespace com
+}  // namespace com

@@ -17,8 +17,8 @@ HRESULT CoCreateInstance(const GUID& clsid, const GUID& iid, void** out, std::st
 
 struct ServerClass {
   GUID clsid;
-  std::string description; // default value of the class key and of the ProgID key
-  std::string progId;      // e.g. "Library.Class"
+  std::string description;  // default value of the class key and of the ProgID key
+  std::string progId;       // e.g. "Library.Class"
 };
 
 // The path of the shared object that holds `address` (one of the caller's own functions).
@@ -29,4 +29,4 @@ std::string ModulePath(const void* address);
 void RegisterServerClass(const ServerClass& cls, const std::string& libraryPath);
 void UnregisterServerClass(const ServerClass& cls);
 
-} // namespace com
+}  // namespace com

@@ -7,7 +7,7 @@ namespace com {
 
 template <class T>
 class ComPtr {
-public:
+ public:
   ComPtr() = default;
   ComPtr(const ComPtr&) = delete;
   ComPtr& operator=(const ComPtr&) = delete;
@@ -30,8 +30,8 @@ public:
     return reinterpret_cast<void**>(&p_);
   }
 
-private:
+ private:
   T* p_ = nullptr;
 };
 
-} // namespace com
+}  // namespace com

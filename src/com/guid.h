@@ -19,4 +19,4 @@ namespace com {
 // "{7FB3E3A1-829C-11D3-8032-00A0C941A56C}": upper-case hexadecimal in braces, as the registry keeps it.
 std::string GuidToString(const GUID& g);
 
-} // namespace com
+}  // namespace com

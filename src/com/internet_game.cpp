@@ -9,7 +9,7 @@ void FreeAll(BSTR* const (&fields)[N]) {
     *f = nullptr;
   }
 }
-} // namespace
+}  // namespace
 
 void FreeRecord(TInternetSetup& r) {
   FreeAll({&r.Host, &r.Version, &r.Language, &r.Product, &r.RegistryKey, &r.GetLastPath, &r.SetNewPath,
@@ -17,11 +17,13 @@ void FreeRecord(TInternetSetup& r) {
   r.Port = r.Timeout = 0;
 }
 
-void FreeRecord(TPlayer& r) { FreeAll({&r.Date, &r.Name, &r.Difficulty, &r.Score, &r.Rank, &r.Medals, &r.Subject}); }
+void FreeRecord(TPlayer& r) {
+  FreeAll({&r.Date, &r.Name, &r.Difficulty, &r.Score, &r.Rank, &r.Medals, &r.Subject});
+}
 
 void FreeRecord(TLocalTopListSetup& r) {
-  FreeAll({&r.HTMLDir, &r.MedalsDir, &r.RanksDir, &r.TemplateDir, &r.LevelDir, &r.MaxCount, &r.FileName, &r.ImgHeight,
-           &r.LevelWidth, &r.RanksWidth, &r.MedalWidth, &r.RanksExp, &r.MedalExp, &r.LevelExp});
+  FreeAll({&r.HTMLDir, &r.MedalsDir, &r.RanksDir, &r.TemplateDir, &r.LevelDir, &r.MaxCount, &r.FileName,
+           &r.ImgHeight, &r.LevelWidth, &r.RanksWidth, &r.MedalWidth, &r.RanksExp, &r.MedalExp, &r.LevelExp});
 }
 
 void FreeRecord(TCurrentDownloadStatus& r) {
@@ -29,4 +31,4 @@ void FreeRecord(TCurrentDownloadStatus& r) {
   r = TCurrentDownloadStatus{};
 }
 
-} // namespace com
+}  // namespace com

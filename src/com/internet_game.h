@@ -7,19 +7,21 @@
 #include "com/bstr.h"
 #include "com/unknown.h"
 
-using WordBool = int16_t; // true is -1
+using WordBool = int16_t;  // true is -1
 constexpr WordBool kTrue = -1;
 constexpr WordBool kFalse = 0;
 
-inline constexpr GUID CLSID_InternetGame = {0x7FB3E3A1, 0x829C, 0x11D3, {0x80, 0x32, 0x00, 0xA0, 0xC9, 0x41, 0xA5, 0x6C}};
-inline constexpr GUID IID_IInternetGame = {0x4D7ED800, 0x82BC, 0x11D3, {0x80, 0x32, 0x00, 0xA0, 0xC9, 0x41, 0xA5, 0x6C}};
+inline constexpr GUID CLSID_InternetGame = {
+    0x7FB3E3A1, 0x829C, 0x11D3, {0x80, 0x32, 0x00, 0xA0, 0xC9, 0x41, 0xA5, 0x6C}};
+inline constexpr GUID IID_IInternetGame = {
+    0x4D7ED800, 0x82BC, 0x11D3, {0x80, 0x32, 0x00, 0xA0, 0xC9, 0x41, 0xA5, 0x6C}};
 
 struct TInternetSetup {
   BSTR Host;
   int32_t Port;
-  int32_t Timeout; // milliseconds
+  int32_t Timeout;  // milliseconds
   BSTR Version;
-  BSTR Language; // Windows language code, "0409"
+  BSTR Language;  // Windows language code, "0409"
   BSTR Product;
   BSTR RegistryKey;
   BSTR GetLastPath;
@@ -65,7 +67,7 @@ struct TCurrentDownloadStatus {
   int32_t TotalSize;
   int32_t TotalReceived;
   int32_t DownloadedCount;
-  BSTR Downloaded; // one file name per line
+  BSTR Downloaded;  // one file name per line
   BSTR Failed;
 };
 
@@ -103,7 +105,7 @@ struct IInternetGame : IUnknown {
   virtual HRESULT GetLocalTopListCount(int32_t* count) = 0;
   virtual HRESULT GetLocalPlayer(int32_t index, TPlayer* player, WordBool* found) = 0;
 
-protected:
+ protected:
   ~IInternetGame() = default;
 };
 
@@ -116,4 +118,4 @@ void FreeRecord(TInternetSetup& r);
 void FreeRecord(TPlayer& r);
 void FreeRecord(TLocalTopListSetup& r);
 void FreeRecord(TCurrentDownloadStatus& r);
-} // namespace com
+}  // namespace com

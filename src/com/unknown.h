@@ -14,15 +14,15 @@ struct IUnknown {
   virtual uint32_t AddRef() = 0;
   virtual uint32_t Release() = 0;
 
-protected:
-  ~IUnknown() = default; // objects are destroyed by Release, never by delete through the interface
+ protected:
+  ~IUnknown() = default;  // objects are destroyed by Release, never by delete through the interface
 };
 
 struct IClassFactory : IUnknown {
   virtual HRESULT CreateInstance(IUnknown* outer, const GUID* iid, void** out) = 0;
   virtual HRESULT LockServer(int32_t lock) = 0;
 
-protected:
+ protected:
   ~IClassFactory() = default;
 };
 

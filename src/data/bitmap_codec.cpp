@@ -53,10 +53,14 @@ Layout ReadLayout(ByteReader& in) {
   l.height = height == INT32_MIN ? kMaxSide + 1 : std::abs(height);
   if (l.width < 0 || l.width > kMaxSide || l.height > kMaxSide) throw EReadError("Bitmap image is not valid");
   switch (l.bits) {
-    case 1: case 4: case 8: case 24:
+    case 1:
+    case 4:
+    case 8:
+    case 24:
       if (l.compression != kRgb) throw EReadError("Bitmap compression is not supported");
       break;
-    case 16: case 32:
+    case 16:
+    case 32:
       if (l.compression != kRgb && l.compression != kBitFields && l.compression != kAlphaBitFields)
         throw EReadError("Bitmap compression is not supported");
       break;
@@ -130,7 +134,9 @@ TBitmapImage DecodeBitmap(std::span<const uint8_t> file) {
     uint16_t* dst = image.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(l.width);
     for (int32_t x = 0; x < l.width; ++x) {
       switch (l.bits) {
-        case 1: case 4: case 8: {
+        case 1:
+        case 4:
+        case 8: {
           size_t bit = static_cast<size_t>(x) * l.bits;
           unsigned index = (src[bit / 8] >> (8 - l.bits - bit % 8)) & ((1u << l.bits) - 1);
           dst[x] = index < palette.size() ? palette[index] : 0;

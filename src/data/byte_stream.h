@@ -19,8 +19,7 @@ class ByteReader {
  public:
   ByteReader() = default;
   explicit ByteReader(std::span<const uint8_t> bytes) : data_(bytes) {}
-  ByteReader(const void* data, size_t size)
-      : data_(static_cast<const uint8_t*>(data), size) {}
+  ByteReader(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data), size) {}
 
   size_t Size() const { return data_.size(); }
   size_t Position() const { return pos_; }

@@ -113,7 +113,8 @@ std::vector<TStreamProperty> ReadProperties(TStream& in, int depth) {
 }
 
 bool IsIntegerTag(TValueType t) {
-  return t == TValueType::vaInt8 || t == TValueType::vaInt16 || t == TValueType::vaInt32 || t == TValueType::vaInt64;
+  return t == TValueType::vaInt8 || t == TValueType::vaInt16 || t == TValueType::vaInt32 ||
+         t == TValueType::vaInt64;
 }
 
 TStreamValue ReadValue(TStream& in, TValueType type, int depth) {
@@ -126,17 +127,32 @@ TStreamValue ReadValue(TStream& in, TValueType type, int depth) {
            t = static_cast<TValueType>(in.ReadU8()))
         v.List.push_back(ReadValue(in, t, depth + 1));
       break;
-    case TValueType::vaInt8: v.Int = ReadLE(in, 1); break;
-    case TValueType::vaInt16: v.Int = ReadLE(in, 2); break;
-    case TValueType::vaInt32: v.Int = ReadLE(in, 4); break;
-    case TValueType::vaInt64: v.Int = ReadLE(in, 8); break;
-    case TValueType::vaExtended: in.ReadBuffer(v.Extended.data(), v.Extended.size()); break;
+    case TValueType::vaInt8:
+      v.Int = ReadLE(in, 1);
+      break;
+    case TValueType::vaInt16:
+      v.Int = ReadLE(in, 2);
+      break;
+    case TValueType::vaInt32:
+      v.Int = ReadLE(in, 4);
+      break;
+    case TValueType::vaInt64:
+      v.Int = ReadLE(in, 8);
+      break;
+    case TValueType::vaExtended:
+      in.ReadBuffer(v.Extended.data(), v.Extended.size());
+      break;
     case TValueType::vaString:
-    case TValueType::vaIdent: v.Text = ReadShortString(in); break;
+    case TValueType::vaIdent:
+      v.Text = ReadShortString(in);
+      break;
     case TValueType::vaFalse:
     case TValueType::vaTrue:
-    case TValueType::vaNil: break;
-    case TValueType::vaBinary: v.Bytes = in.ReadBytes(in.ReadU32()); break;
+    case TValueType::vaNil:
+      break;
+    case TValueType::vaBinary:
+      v.Bytes = in.ReadBytes(in.ReadU32());
+      break;
     case TValueType::vaSet:
       for (std::string name = ReadShortString(in); !name.empty(); name = ReadShortString(in))
         v.Names.push_back(std::move(name));
@@ -174,9 +190,13 @@ TStreamValue ReadValue(TStream& in, TValueType type, int depth) {
       v.Real = std::bit_cast<float>(static_cast<uint32_t>(ReadLE(in, 4)));
       break;
     }
-    case TValueType::vaCurrency: v.Int = ReadLE(in, 8); break;
+    case TValueType::vaCurrency:
+      v.Int = ReadLE(in, 8);
+      break;
     case TValueType::vaDate:
-    case TValueType::vaDouble: v.Real = std::bit_cast<double>(ReadLE(in, 8)); break;
+    case TValueType::vaDouble:
+      v.Real = std::bit_cast<double>(ReadLE(in, 8));
+      break;
     default:
       throw Invalid("unknown value tag " + std::to_string(static_cast<int>(type)));
   }
@@ -198,7 +218,8 @@ TComponentRecord ReadRecordFrom(TStream& in, uint8_t first, int depth) {
   record.ClassName = in.ReadFixedString(first);
   record.Name = ReadShortString(in);
   record.Properties = ReadProperties(in, depth);
-  for (uint8_t b = in.ReadU8(); b != 0; b = in.ReadU8()) record.Children.push_back(ReadRecordFrom(in, b, depth + 1));
+  for (uint8_t b = in.ReadU8(); b != 0; b = in.ReadU8())
+    record.Children.push_back(ReadRecordFrom(in, b, depth + 1));
   return record;
 }
 
@@ -220,17 +241,30 @@ void WriteValue(TStream& out, const TStreamValue& v) {
       for (const auto& item : v.List) WriteValue(out, item);
       WriteTag(out, TValueType::vaNull);
       break;
-    case TValueType::vaInt8: WriteLE(out, static_cast<uint64_t>(v.Int), 1); break;
-    case TValueType::vaInt16: WriteLE(out, static_cast<uint64_t>(v.Int), 2); break;
-    case TValueType::vaInt32: WriteLE(out, static_cast<uint64_t>(v.Int), 4); break;
+    case TValueType::vaInt8:
+      WriteLE(out, static_cast<uint64_t>(v.Int), 1);
+      break;
+    case TValueType::vaInt16:
+      WriteLE(out, static_cast<uint64_t>(v.Int), 2);
+      break;
+    case TValueType::vaInt32:
+      WriteLE(out, static_cast<uint64_t>(v.Int), 4);
+      break;
     case TValueType::vaInt64:
-    case TValueType::vaCurrency: WriteLE(out, static_cast<uint64_t>(v.Int), 8); break;
-    case TValueType::vaExtended: out.WriteBuffer(v.Extended.data(), v.Extended.size()); break;
+    case TValueType::vaCurrency:
+      WriteLE(out, static_cast<uint64_t>(v.Int), 8);
+      break;
+    case TValueType::vaExtended:
+      out.WriteBuffer(v.Extended.data(), v.Extended.size());
+      break;
     case TValueType::vaString:
-    case TValueType::vaIdent: WriteShortString(out, v.Text); break;
+    case TValueType::vaIdent:
+      WriteShortString(out, v.Text);
+      break;
     case TValueType::vaFalse:
     case TValueType::vaTrue:
-    case TValueType::vaNil: break;
+    case TValueType::vaNil:
+      break;
     case TValueType::vaBinary:
       WriteLE(out, v.Bytes.size(), 4);
       out.WriteBytes(v.Bytes);
@@ -265,8 +299,11 @@ void WriteValue(TStream& out, const TStreamValue& v) {
       WriteLE(out, std::bit_cast<uint32_t>(static_cast<float>(v.Real)), 4);
       break;
     case TValueType::vaDate:
-    case TValueType::vaDouble: WriteLE(out, std::bit_cast<uint64_t>(v.Real), 8); break;
-    case TValueType::vaNull: throw EWriteError("A value cannot be null");
+    case TValueType::vaDouble:
+      WriteLE(out, std::bit_cast<uint64_t>(v.Real), 8);
+      break;
+    case TValueType::vaNull:
+      throw EWriteError("A value cannot be null");
   }
 }
 
@@ -336,12 +373,16 @@ bool TStreamValue::IsFloat() const {
 
 double TStreamValue::AsDouble() const {
   switch (Type) {
-    case TValueType::vaExtended: return ExtendedToDouble(Extended);
-    case TValueType::vaCurrency: return static_cast<double>(Int) / 10000;
+    case TValueType::vaExtended:
+      return ExtendedToDouble(Extended);
+    case TValueType::vaCurrency:
+      return static_cast<double>(Int) / 10000;
     case TValueType::vaSingle:
     case TValueType::vaDouble:
-    case TValueType::vaDate: return Real;
-    default: return static_cast<double>(Int);
+    case TValueType::vaDate:
+      return Real;
+    default:
+      return static_cast<double>(Int);
   }
 }
 
@@ -383,9 +424,10 @@ std::vector<uint8_t> WriteComponentRecords(const std::vector<TComponentRecord>& 
 
 namespace {
 
-EReadError PropertyError(const TComponentRecord& record, const std::string& property, const std::string& what) {
-  return EReadError("Error reading " + (record.Name.empty() ? record.ClassName : record.Name) + "." + property +
-                    ": " + what);
+EReadError PropertyError(const TComponentRecord& record, const std::string& property,
+                         const std::string& what) {
+  return EReadError("Error reading " + (record.Name.empty() ? record.ClassName : record.Name) + "." +
+                    property + ": " + what);
 }
 
 TPropertyValue ConvertValue(const TPropertyInfo& p, const TStreamValue& v, TPersistent* owner, bool& ok) {
@@ -396,7 +438,8 @@ TPropertyValue ConvertValue(const TPropertyInfo& p, const TStreamValue& v, TPers
       if (v.IsInteger()) return v.Int;
       break;
     case TPropertyKind::Boolean:
-      if (v.Type == TValueType::vaTrue || v.Type == TValueType::vaFalse) return int64_t{v.Type == TValueType::vaTrue};
+      if (v.Type == TValueType::vaTrue || v.Type == TValueType::vaFalse)
+        return int64_t{v.Type == TValueType::vaTrue};
       [[fallthrough]];
     case TPropertyKind::Enumeration:
       if (v.Type == TValueType::vaIdent)
@@ -433,7 +476,8 @@ TPropertyValue ConvertValue(const TPropertyInfo& p, const TStreamValue& v, TPers
   return {};
 }
 
-void CaptureInto(const TPersistent& object, const std::string& prefix, std::vector<TStreamProperty>& out, int depth) {
+void CaptureInto(const TPersistent& object, const std::string& prefix, std::vector<TStreamProperty>& out,
+                 int depth) {
   if (depth > kMaxDepth) throw EWriteError("Sub-objects nested too deeply");
   for (const auto& p : object.PublishedProperties().Properties()) {
     if (!p.Stored || !p.Get) continue;

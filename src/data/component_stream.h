@@ -50,14 +50,14 @@ struct TCollectionItem {
 
 struct TStreamValue {
   TValueType Type = TValueType::vaNil;
-  int64_t Int = 0;                    // vaInt8/16/32/64; vaCurrency in ten-thousandths
-  double Real = 0;                    // vaSingle, vaDouble, vaDate
-  TExtended Extended{};               // vaExtended, kept as stored
-  std::string Text;                   // strings (UTF-8; vaWString converted), identifiers
-  std::vector<uint8_t> Bytes;         // vaBinary
-  std::vector<std::string> Names;     // vaSet
-  std::vector<TStreamValue> List;     // vaList
-  std::vector<TCollectionItem> Items; // vaCollection
+  int64_t Int = 0;                     // vaInt8/16/32/64; vaCurrency in ten-thousandths
+  double Real = 0;                     // vaSingle, vaDouble, vaDate
+  TExtended Extended{};                // vaExtended, kept as stored
+  std::string Text;                    // strings (UTF-8; vaWString converted), identifiers
+  std::vector<uint8_t> Bytes;          // vaBinary
+  std::vector<std::string> Names;      // vaSet
+  std::vector<TStreamValue> List;      // vaList
+  std::vector<TCollectionItem> Items;  // vaCollection
 
   // Canonical values: the smallest integer tag, vaString up to 255 bytes else vaLString.
   static TStreamValue Integer(int64_t value);

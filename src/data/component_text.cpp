@@ -34,7 +34,8 @@ bool IsIdentifier(std::string_view s) {
 }
 
 bool IsReservedValue(std::string_view s) {
-  return SameNameIgnoringCase(s, "True") || SameNameIgnoringCase(s, "False") || SameNameIgnoringCase(s, "nil");
+  return SameNameIgnoringCase(s, "True") || SameNameIgnoringCase(s, "False") ||
+         SameNameIgnoringCase(s, "nil");
 }
 
 // ---- Writer ----
@@ -101,7 +102,8 @@ class Writer {
       case TValueType::vaInt16:
       case TValueType::vaInt32:
       case TValueType::vaInt64:
-        if (TStreamValue::Integer(v.Int).Type != v.Type) throw EWriteError("Integer not in its smallest form");
+        if (TStreamValue::Integer(v.Int).Type != v.Type)
+          throw EWriteError("Integer not in its smallest form");
         out += std::to_string(v.Int);
         break;
       case TValueType::vaExtended: {
@@ -141,7 +143,8 @@ class Writer {
       }
       case TValueType::vaString:
       case TValueType::vaLString:
-        if (TStreamValue::String(v.Text).Type != v.Type) throw EWriteError("String not in its canonical form");
+        if (TStreamValue::String(v.Text).Type != v.Type)
+          throw EWriteError("String not in its canonical form");
         Quoted(v.Text);
         break;
       case TValueType::vaWString:
@@ -152,9 +155,15 @@ class Writer {
           throw EWriteError("Invalid identifier value \"" + v.Text + "\"");
         out += v.Text;
         break;
-      case TValueType::vaFalse: out += "False"; break;
-      case TValueType::vaTrue: out += "True"; break;
-      case TValueType::vaNil: out += "nil"; break;
+      case TValueType::vaFalse:
+        out += "False";
+        break;
+      case TValueType::vaTrue:
+        out += "True";
+        break;
+      case TValueType::vaNil:
+        out += "nil";
+        break;
       case TValueType::vaSet:
         out += '[';
         for (size_t i = 0; i < v.Names.size(); ++i) {
@@ -294,7 +303,9 @@ class Reader {
     size_t at = pos_;
     while (at < text_.size() && (IsIdentChar(text_[at]) || text_[at] == '.')) ++at;
     if (at == pos_) return false;
-    while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t' || text_[at] == '\r' || text_[at] == '\n')) ++at;
+    while (at < text_.size() &&
+           (text_[at] == ' ' || text_[at] == '\t' || text_[at] == '\r' || text_[at] == '\n'))
+      ++at;
     return at < text_.size() && text_[at] == '=';
   }
 
@@ -418,7 +429,8 @@ class Reader {
     while (pos_ < text_.size() && in_number(pos_)) ++pos_;
     std::string token(text_.substr(start, pos_ - start));
     char suffix = 0;
-    if (pos_ < text_.size() && text_[pos_] && std::strchr("srtc", text_[pos_]) && !hex) suffix = text_[pos_++];
+    if (pos_ < text_.size() && text_[pos_] && std::strchr("srtc", text_[pos_]) && !hex)
+      suffix = text_[pos_++];
     if (pos_ < text_.size() && IsIdentChar(text_[pos_])) Fail("invalid number");
     if (hex || (token.find_first_of(".eE") == std::string::npos && !suffix)) {
       std::string digits = token;
@@ -426,10 +438,13 @@ class Reader {
       if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.erase(0, 1);
       if (hex) digits.erase(0, 1);
       uint64_t magnitude = 0;
-      auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, hex ? 16 : 10);
-      if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) Fail("invalid integer");
+      auto [end, ec] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, hex ? 16 : 10);
+      if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty())
+        Fail("invalid integer");
       if (magnitude > (negative ? uint64_t{1} << 63 : uint64_t(INT64_MAX))) Fail("integer out of range");
-      return TStreamValue::Integer(negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude));
+      return TStreamValue::Integer(negative ? static_cast<int64_t>(0 - magnitude)
+                                            : static_cast<int64_t>(magnitude));
     }
     if (suffix == 'c') return Currency(token);
     char* end = nullptr;
@@ -438,10 +453,17 @@ class Reader {
     TStreamValue v;
     v.Real = d;
     switch (suffix) {
-      case 's': v.Type = TValueType::vaSingle; break;
-      case 'r': v.Type = TValueType::vaDouble; break;
-      case 't': v.Type = TValueType::vaDate; break;
-      default: return TStreamValue::Float(d);
+      case 's':
+        v.Type = TValueType::vaSingle;
+        break;
+      case 'r':
+        v.Type = TValueType::vaDouble;
+        break;
+      case 't':
+        v.Type = TValueType::vaDate;
+        break;
+      default:
+        return TStreamValue::Float(d);
     }
     return v;
   }
@@ -472,7 +494,8 @@ class Reader {
   TStreamValue RawValue() {
     Expect('!');
     std::vector<uint8_t> nibbles;
-    while (pos_ < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[pos_])) && nibbles.size() < 20) {
+    while (pos_ < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[pos_])) &&
+           nibbles.size() < 20) {
       char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
       nibbles.push_back(static_cast<uint8_t>(std::strchr(kHex, c) - kHex));
     }
@@ -488,7 +511,8 @@ class Reader {
       v.Real = std::bit_cast<double>(bits);
     } else if (nibbles.size() == 20) {
       v.Type = TValueType::vaExtended;
-      for (size_t i = 0; i < 10; ++i) v.Extended[9 - i] = static_cast<uint8_t>(nibbles[2 * i] << 4 | nibbles[2 * i + 1]);
+      for (size_t i = 0; i < 10; ++i)
+        v.Extended[9 - i] = static_cast<uint8_t>(nibbles[2 * i] << 4 | nibbles[2 * i + 1]);
       return v;
     } else {
       Fail("raw value of 20 digits, 8 digits and s, or 16 digits and r or t expected");
@@ -576,4 +600,6 @@ std::string ComponentRecordsToText(const std::vector<TComponentRecord>& records)
   return writer.out;
 }
 
-std::vector<TComponentRecord> ComponentRecordsFromText(std::string_view text) { return Reader(text).Records(); }
+std::vector<TComponentRecord> ComponentRecordsFromText(std::string_view text) {
+  return Reader(text).Records();
+}

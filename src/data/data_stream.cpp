@@ -93,7 +93,8 @@ TRecordHeader TRecordHeader::Decode(const uint8_t* bytes) {
   return h;
 }
 
-TDataStream::TDataStream(std::string file_name, TStream* stream, const TDataStreamHeader& header, uint16_t mode)
+TDataStream::TDataStream(std::string file_name, TStream* stream, const TDataStreamHeader& header,
+                         uint16_t mode)
     : Stream(stream), FileName(std::move(file_name)), Mode(mode) {
   try {
     if (!Stream) {
@@ -137,8 +138,7 @@ int32_t TDataStream::ReadRecordData(void* buffer, size_t capacity) {
   int32_t length = Current.DataLength;
   if (length < 0 || static_cast<size_t>(length) > capacity || Stream->Remaining() < length ||
       Stream->Read(buffer, static_cast<size_t>(length)) != static_cast<size_t>(length) ||
-      (Current.ChecksumFlag == 1 &&
-       GPChecksum(buffer, static_cast<size_t>(length)) != Current.Checksum)) {
+      (Current.ChecksumFlag == 1 && GPChecksum(buffer, static_cast<size_t>(length)) != Current.Checksum)) {
     Failed = 1;
     return -1;
   }
@@ -148,7 +148,8 @@ int32_t TDataStream::ReadRecordData(void* buffer, size_t capacity) {
 int32_t TDataStream::WriteRecord(const void* data, TRecordHeader header) {
   if (Failed) return -1;
   header.HeaderSize = TRecordHeader::kSize;
-  if (header.ChecksumFlag == 1) header.Checksum = GPChecksum(data, static_cast<size_t>(std::max(header.DataLength, 0)));
+  if (header.ChecksumFlag == 1)
+    header.Checksum = GPChecksum(data, static_cast<size_t>(std::max(header.DataLength, 0)));
   try {
     auto bytes = header.Encode();
     Stream->WriteBuffer(bytes.data(), bytes.size());
@@ -203,7 +204,8 @@ TSettingsRecords ReadSettingsRecords(TGPResource& archive) {
   if (section->Locate("KeyAssignList", archive) && ReadRecord(stream, keys))
     records.KeyAssignList = DecodeKeys(keys.data());
   TKeyChange change;
-  if (section->Locate("KeyChange_Mouse", archive) && ReadRecord(stream, change)) records.KeyChange_Mouse = change;
+  if (section->Locate("KeyChange_Mouse", archive) && ReadRecord(stream, change))
+    records.KeyChange_Mouse = change;
   if (section->Locate("KeyChange_Joystick", archive) && ReadRecord(stream, change))
     records.KeyChange_Joystick = change;
   records.StreamFailed = stream.Failed != 0;

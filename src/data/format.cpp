@@ -9,7 +9,8 @@ namespace {
 int ReadNumber(std::string_view p, size_t& at) {
   if (at >= p.size() || !std::isdigit(static_cast<unsigned char>(p[at]))) return -1;
   int value = 0;
-  while (at < p.size() && std::isdigit(static_cast<unsigned char>(p[at]))) value = value * 10 + (p[at++] - '0');
+  while (at < p.size() && std::isdigit(static_cast<unsigned char>(p[at])))
+    value = value * 10 + (p[at++] - '0');
   return value;
 }
 
@@ -82,7 +83,8 @@ std::string Format(std::string_view pattern, const std::vector<TFormatArg>& args
       const auto* value = std::get_if<std::string>(&arg);
       if (!value) throw EFormatError("Format expects a text for %" + std::string(1, pattern[at]));
       std::string text = *value;
-      if (precision >= 0 && static_cast<int>(text.size()) > precision) text.resize(static_cast<size_t>(precision));
+      if (precision >= 0 && static_cast<int>(text.size()) > precision)
+        text.resize(static_cast<size_t>(precision));
       out += Pad(std::move(text), width, left);
     } else {
       throw EFormatError("Format does not know %" + std::string(1, pattern[at]));

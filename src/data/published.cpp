@@ -17,7 +17,8 @@ std::string TPropertyInfo::MemberName(int64_t ordinal) const {
   return Members[static_cast<size_t>(ordinal)];
 }
 
-TPropertyTable::TPropertyTable(std::string class_name, const TPropertyTable* ancestor, std::vector<TPropertyInfo> own)
+TPropertyTable::TPropertyTable(std::string class_name, const TPropertyTable* ancestor,
+                               std::vector<TPropertyInfo> own)
     : class_name_(std::move(class_name)), ancestor_(ancestor) {
   if (ancestor_) properties_ = ancestor_->properties_;
   for (auto& property : own) {

@@ -24,9 +24,9 @@ enum class TPropertyKind : uint8_t {
   Boolean,      // members "False", "True"
   Float,
   String,
-  Set,          // bit i = member i
-  Class,        // a sub-object, reached through "Name.Property" paths
-  Method,       // an event: the name of a published method of an owner object
+  Set,     // bit i = member i
+  Class,   // a sub-object, reached through "Name.Property" paths
+  Method,  // an event: the name of a published method of an owner object
 };
 
 // An event value: the owner whose published method it names (nullptr when only the name is
@@ -48,8 +48,8 @@ struct TPropertyInfo {
   bool Stored = true;  // false: kept out of written component records (a component's Name)
 
   bool IsOrdinal() const {
-    return Kind == TPropertyKind::Integer || Kind == TPropertyKind::Byte || Kind == TPropertyKind::Enumeration ||
-           Kind == TPropertyKind::Boolean || Kind == TPropertyKind::Set;
+    return Kind == TPropertyKind::Integer || Kind == TPropertyKind::Byte ||
+           Kind == TPropertyKind::Enumeration || Kind == TPropertyKind::Boolean || Kind == TPropertyKind::Set;
   }
   // Member ordinal by name, ignoring case; nullopt when there is none.
   std::optional<int64_t> MemberValue(std::string_view name) const;
@@ -118,7 +118,9 @@ TPropertyInfo IntProperty(std::string name, T C::*field) {
   TPropertyInfo p;
   p.Name = std::move(name);
   p.Kind = sizeof(T) == 1 ? TPropertyKind::Byte : TPropertyKind::Integer;
-  p.Get = [field](const TPersistent& o) { return TPropertyValue(static_cast<int64_t>(published_detail::As<C>(o).*field)); };
+  p.Get = [field](const TPersistent& o) {
+    return TPropertyValue(static_cast<int64_t>(published_detail::As<C>(o).*field));
+  };
   p.Set = [field](TPersistent& o, const TPropertyValue& v) {
     published_detail::As<C>(o).*field = static_cast<T>(std::get<int64_t>(v));
   };
@@ -131,8 +133,12 @@ TPropertyInfo BoolProperty(std::string name, bool C::*field) {
   p.Name = std::move(name);
   p.Kind = TPropertyKind::Boolean;
   p.Members = {"False", "True"};
-  p.Get = [field](const TPersistent& o) { return TPropertyValue(int64_t{published_detail::As<C>(o).*field ? 1 : 0}); };
-  p.Set = [field](TPersistent& o, const TPropertyValue& v) { published_detail::As<C>(o).*field = std::get<int64_t>(v) != 0; };
+  p.Get = [field](const TPersistent& o) {
+    return TPropertyValue(int64_t{published_detail::As<C>(o).*field ? 1 : 0});
+  };
+  p.Set = [field](TPersistent& o, const TPropertyValue& v) {
+    published_detail::As<C>(o).*field = std::get<int64_t>(v) != 0;
+  };
   return p;
 }
 
@@ -143,7 +149,9 @@ TPropertyInfo EnumProperty(std::string name, T C::*field, std::vector<std::strin
   p.Name = std::move(name);
   p.Kind = TPropertyKind::Enumeration;
   p.Members = std::move(members);
-  p.Get = [field](const TPersistent& o) { return TPropertyValue(static_cast<int64_t>(published_detail::As<C>(o).*field)); };
+  p.Get = [field](const TPersistent& o) {
+    return TPropertyValue(static_cast<int64_t>(published_detail::As<C>(o).*field));
+  };
   p.Set = [field](TPersistent& o, const TPropertyValue& v) {
     published_detail::As<C>(o).*field = static_cast<T>(std::get<int64_t>(v));
   };
@@ -164,7 +172,9 @@ TPropertyInfo FloatProperty(std::string name, double C::*field) {
   p.Name = std::move(name);
   p.Kind = TPropertyKind::Float;
   p.Get = [field](const TPersistent& o) { return TPropertyValue(published_detail::As<C>(o).*field); };
-  p.Set = [field](TPersistent& o, const TPropertyValue& v) { published_detail::As<C>(o).*field = std::get<double>(v); };
+  p.Set = [field](TPersistent& o, const TPropertyValue& v) {
+    published_detail::As<C>(o).*field = std::get<double>(v);
+  };
   return p;
 }
 
@@ -174,7 +184,9 @@ TPropertyInfo StringProperty(std::string name, std::string C::*field) {
   p.Name = std::move(name);
   p.Kind = TPropertyKind::String;
   p.Get = [field](const TPersistent& o) { return TPropertyValue(published_detail::As<C>(o).*field); };
-  p.Set = [field](TPersistent& o, const TPropertyValue& v) { published_detail::As<C>(o).*field = std::get<std::string>(v); };
+  p.Set = [field](TPersistent& o, const TPropertyValue& v) {
+    published_detail::As<C>(o).*field = std::get<std::string>(v);
+  };
   return p;
 }
 

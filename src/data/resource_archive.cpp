@@ -25,8 +25,8 @@ uint8_t GPHashIndex(std::string_view name) {
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 std::string ReadLongString(TStream& stream) {
@@ -344,15 +344,18 @@ TArchiveWriter::Section& TArchiveWriter::AddSection(std::string_view name) {
   for (const auto& section : sections_)
     for (const auto& entry : section.entries)
       if (HidesName(entry.name, name))
-        throw std::invalid_argument("entry \"" + entry.name + "\" would hide section \"" + std::string(name) + "\"");
+        throw std::invalid_argument("entry \"" + entry.name + "\" would hide section \"" + std::string(name) +
+                                    "\"");
   sections_.push_back(Section{std::string(name), {}});
   return sections_.back();
 }
 
-void TArchiveWriter::AddEntry(std::string_view section_name, std::string_view entry, std::vector<uint8_t> bytes) {
+void TArchiveWriter::AddEntry(std::string_view section_name, std::string_view entry,
+                              std::vector<uint8_t> bytes) {
   for (const auto& other : sections_)
     if (HidesName(entry, other.name))
-      throw std::invalid_argument("entry \"" + std::string(entry) + "\" would hide section \"" + other.name + "\"");
+      throw std::invalid_argument("entry \"" + std::string(entry) + "\" would hide section \"" + other.name +
+                                  "\"");
   Section& section = AddSection(section_name);
   for (auto& existing : section.entries)
     if (existing.name == entry) {

@@ -99,11 +99,21 @@ TFileStream::TFileStream(const std::string& file_name, uint16_t mode) {
   int flags;
   int lock = LOCK_EX;
   switch (mode) {
-    case fmOpenRead: flags = O_RDONLY; break;
-    case fmOpenReadWrite: flags = O_RDWR; break;
-    case fmOpenReadShared: flags = O_RDONLY; lock = 0; break;
-    case fmCreate: flags = O_RDWR | O_CREAT; break;  // truncated once the lock is held
-    default: throw EFOpenError("Invalid file open mode " + std::to_string(mode));
+    case fmOpenRead:
+      flags = O_RDONLY;
+      break;
+    case fmOpenReadWrite:
+      flags = O_RDWR;
+      break;
+    case fmOpenReadShared:
+      flags = O_RDONLY;
+      lock = 0;
+      break;
+    case fmCreate:
+      flags = O_RDWR | O_CREAT;
+      break;  // truncated once the lock is held
+    default:
+      throw EFOpenError("Invalid file open mode " + std::to_string(mode));
   }
   const std::string cannot = "Cannot open file \"" + file_name + "\". ";
   // Without blocking: opening a named pipe or a device would otherwise wait for a writer or the

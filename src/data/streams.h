@@ -25,10 +25,10 @@ class EFOpenError : public std::runtime_error {
 };
 
 // File-open codes as the data and the callers pass them.
-inline constexpr uint16_t fmOpenRead = 16;            // read, exclusive
-inline constexpr uint16_t fmOpenReadWrite = 18;       // read and write, exclusive
-inline constexpr uint16_t fmOpenReadShared = 64;      // read, others may read and write
-inline constexpr uint16_t fmCreate = 65535;           // create or truncate, exclusive
+inline constexpr uint16_t fmOpenRead = 16;        // read, exclusive
+inline constexpr uint16_t fmOpenReadWrite = 18;   // read and write, exclusive
+inline constexpr uint16_t fmOpenReadShared = 64;  // read, others may read and write
+inline constexpr uint16_t fmCreate = 65535;       // create or truncate, exclusive
 
 class TStream {
  public:

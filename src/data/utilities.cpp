@@ -54,10 +54,10 @@ struct NamedKey {
   bool reversible;  // KeyCode gives the code back from the name
 };
 constexpr NamedKey kNamedKeys[] = {
-    {16, "Shift", true}, {17, "Ctrl", true},  {18, "Alt", true},    {19, "Pause", true},
-    {27, "Esc", false},  {32, "Space", true}, {37, "Left", true},   {38, "Up", true},
+    {16, "Shift", true}, {17, "Ctrl", true},  {18, "Alt", true},     {19, "Pause", true},
+    {27, "Esc", false},  {32, "Space", true}, {37, "Left", true},    {38, "Up", true},
     {39, "Right", true}, {40, "Down", true},  {46, "Delete", false}, {106, "*", false},
-    {107, "+", false},   {109, "-", false},   {110, ".", false},    {111, "/", false},
+    {107, "+", false},   {109, "-", false},   {110, ".", false},     {111, "/", false},
 };
 
 constexpr uint8_t kCipherKey = 0x5A;
@@ -113,7 +113,8 @@ bool RectInside(const TRect& inner, const TRect& outer) {
 }
 
 std::string KeyName(int32_t code) {
-  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return std::string(1, static_cast<char>(code));
+  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+    return std::string(1, static_cast<char>(code));
   if (code >= 112 && code <= 126) return "F" + std::to_string(code - 111);
   for (const auto& key : kNamedKeys)
     if (key.code == code) return key.name;

@@ -71,8 +71,8 @@ std::string ParamValue(std::string_view key, std::string_view text);
 // Version strings of a file.
 struct TVSFillFileInfo {
   int32_t Major = 0, Minor = 0, Release = 0, Build = 0;
-  std::string CompanyName, FileDescription, FileVersion, InternalName, LegalCopyright,
-      ProductDescription, ProductName, ProductVersion, Comments, LegalTrademark;
+  std::string CompanyName, FileDescription, FileVersion, InternalName, LegalCopyright, ProductDescription,
+      ProductName, ProductVersion, Comments, LegalTrademark;
 };
 // Only the program itself carries version strings (those of the build); false for every
 // other file.

@@ -50,7 +50,8 @@ TWaveData DecodeWave(std::span<const uint8_t> file) {
   if (!have_format) throw Invalid("no format chunk");
   if (wave.Format != TWaveData::kFormatPcm) throw Invalid("not PCM");
   if (wave.Channels < 1 || wave.Channels > 8) throw Invalid("channel count");
-  if (wave.BitsPerSample != 8 && wave.BitsPerSample != 16 && wave.BitsPerSample != 24 && wave.BitsPerSample != 32)
+  if (wave.BitsPerSample != 8 && wave.BitsPerSample != 16 && wave.BitsPerSample != 24 &&
+      wave.BitsPerSample != 32)
     throw Invalid("sample size");
   if (wave.SamplesPerSec == 0) throw Invalid("sample rate");
   if (!data) throw Invalid("no data chunk");

@@ -34,13 +34,9 @@ bool Near(int32_t value, int32_t mark) { return std::abs(value - mark) <= 9; }
 
 int32_t WrapDirection(int32_t d) { return ((d % 256) + 256) % 256; }
 
-int32_t RandomNudge(int32_t range) {
-  return static_cast<int32_t>(Round(RandomShake(range) / 10.0));
-}
+int32_t RandomNudge(int32_t range) { return static_cast<int32_t>(Round(RandomShake(range) / 10.0)); }
 
-int32_t CurveWord(const TGPObject& object) {
-  return object.Slide != nullptr ? object.Slide->CurveWord : 0;
-}
+int32_t CurveWord(const TGPObject& object) { return object.Slide != nullptr ? object.Slide->CurveWord : 0; }
 
 TPoint Centre(const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
@@ -104,8 +100,7 @@ bool IgnoredByBall(const TGPObject& other) {
   if ((c >= 4 && c <= 11) || (c >= 42 && c <= 61) || (c >= 91 && c <= 99) || (c >= 120 && c <= 130))
     return true;
   if (other.Slide != nullptr && other.Slide->IDCondition == 3) return true;
-  if (IsBallClass(c) && (GameValues().Difficulty < 2 || (other.Kinds & kdNoBallContact) != 0))
-    return true;
+  if (IsBallClass(c) && (GameValues().Difficulty < 2 || (other.Kinds & kdNoBallContact) != 0)) return true;
   return false;
 }
 
@@ -324,8 +319,7 @@ bool Respond(TGPObject& ball, const TRect& area, TListStructure* others) {
     const bool piercing = ball.IDClass == clBallPiercing;
     for (TGPStructure* item : *others) {
       auto& other = static_cast<TGPObject&>(*item);
-      const bool passesThrough = piercing && IsBrickClass(other.IDClass) &&
-                                 other.Strength != kIndestructible;
+      const bool passesThrough = piercing && IsBrickClass(other.IDClass) && other.Strength != kIndestructible;
       if (!passesThrough) {
         if (n == kHeadOn) {
           ball.StepBackX();
@@ -366,8 +360,7 @@ bool Respond(TGPObject& ball, const TRect& area, TListStructure* others) {
 // A ball below the bat line is lost; true when it was.
 bool CheckLost(TGPObject& ball) {
   const TGameValues& game = GameValues();
-  const int32_t bottom =
-      game.MirrorMode ? 512 - ball.GetY() + 20 : ball.GetY() + ball.PatternHeight;
+  const int32_t bottom = game.MirrorMode ? 512 - ball.GetY() + 20 : ball.GetY() + ball.PatternHeight;
   if (MapHasNet(ball) || bottom <= game.BatLine + 19) return false;
   ball.SetKind(kdResetAll);
   if (!IsBallClass(ball.IDClass)) return true;

@@ -39,9 +39,8 @@ void StartShaking(TGPObject& bat) { bat.SetParameter(vbSwitch, 1); }
 void CenterPointerOn(TGPObject& bat) {
   TGPKernel* kernel = bat.Kernel;
   if (kernel == nullptr || kernel->Display == nullptr || kernel->Map == nullptr) return;
-  kernel->Display->WarpPointer(
-      bat.GetX() + kernel->WindowLeft - kernel->Map->OriginX + bat.PatternWidth / 2,
-      bat.GetY() + kernel->WindowTop - kernel->Map->OriginY + bat.PatternHeight / 2);
+  kernel->Display->WarpPointer(bat.GetX() + kernel->WindowLeft - kernel->Map->OriginX + bat.PatternWidth / 2,
+                               bat.GetY() + kernel->WindowTop - kernel->Map->OriginY + bat.PatternHeight / 2);
 }
 
 // Steps the bat back out of whatever solid it moved into this tick.
@@ -79,8 +78,8 @@ void StepOutOfObstacles(TGPObject& bat, TFixed savedVX, TFixed savedVY) {
   }
   // The bat cannot enter bricks; it pushes through balls, except a free bat above the floor
   // that meets a single ball.
-  const bool aloneWithBall = (bat.Kinds & kdFreeBat) != 0 &&
-                             bat.GetY() < GameValues().BatLine && found.size() == 1;
+  const bool aloneWithBall =
+      (bat.Kinds & kdFreeBat) != 0 && bat.GetY() < GameValues().BatLine && found.size() == 1;
   for (TGPObject* other : found) {
     if (IsBallClass(other->IDClass) && !aloneWithBall) continue;
     for (int step = 0; step < 2 && Intersects(bat.GetRect(), other->GetRect()); ++step) {

@@ -58,7 +58,8 @@ T* LoadClass(TClassList<T>& list, TGPResource* archive, const TClassSource& sour
       if (!archive->Locate(source.Section, name)) return nullptr;
       read = ReadDescriptions<T>(*archive, 1);
     } else {
-      TFileStream file(platform::FindFileIgnoringCase(ResourceFolder(), name + std::string(source.Extension)), 64);
+      TFileStream file(platform::FindFileIgnoringCase(ResourceFolder(), name + std::string(source.Extension)),
+                       64);
       read = ReadDescriptions<T>(file, 1);
     }
     list.Items.push_back(std::move(read.front()));
@@ -90,8 +91,7 @@ TPictureItem* LoadPicture(TDXRegisterAnimate& registry, TGPResource* archive, st
     name.clear();
     return nullptr;
   }
-  return registry.Add(name, SurfaceFromBitmap(*bitmap), patternWidth, patternHeight, true,
-                      kTransparentColor);
+  return registry.Add(name, SurfaceFromBitmap(*bitmap), patternWidth, patternHeight, true, kTransparentColor);
 }
 
 TGPResource* SubjectArchive(TGPKernel* kernel) {
@@ -135,14 +135,14 @@ void ClearCursorClasses() { CursorClasses().Items.clear(); }
 
 TPictureItem* GetEffectPicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TOneEffects* effect) {
   if (effect == nullptr) return nullptr;
-  return LoadPicture(registry, SubjectArchive(kernel), "BMP_Effects", effect->IDClasse,
-                     effect->PatternWidth, effect->PatternHeight);
+  return LoadPicture(registry, SubjectArchive(kernel), "BMP_Effects", effect->IDClasse, effect->PatternWidth,
+                     effect->PatternHeight);
 }
 
 TPictureItem* GetCursorPicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TOneCursor* cursor) {
   if (cursor == nullptr) return nullptr;
-  return LoadPicture(registry, MainArchive(kernel), "BMP_Cursors", cursor->IDClasse,
-                     cursor->PatternWidth, cursor->PatternHeight);
+  return LoadPicture(registry, MainArchive(kernel), "BMP_Cursors", cursor->IDClasse, cursor->PatternWidth,
+                     cursor->PatternHeight);
 }
 
 TPictureItem* GetGaugePicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TOneInterface* gauge) {

@@ -27,13 +27,11 @@ class TEvent {
 
   TEvent() = default;
   TEvent(Handler handler, const void* owner = nullptr)
-      : handler_(handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr),
-        owner_(owner) {}
+      : handler_(handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr), owner_(owner) {}
   // A member function of `owner`, the usual form of a handler.
   template <typename T>
   TEvent(T* owner, void (T::*method)(Args...))
-      : TEvent([owner, method](Args... args) { (owner->*method)(std::forward<Args>(args)...); },
-               owner) {}
+      : TEvent([owner, method](Args... args) { (owner->*method)(std::forward<Args>(args)...); }, owner) {}
 
   void operator()(Args... args) const {
     if (!handler_) return;
@@ -62,8 +60,7 @@ using TNotifyEvent = TEvent<TObject*>;
 using TSetIDEvent = TEvent<TObject*, int32_t>;
 using TCreateGamesEvent = TEvent<TObject*, const std::string&>;
 // (Sender, Dest, IDKinds, IDClasses): a ball split into several by a prize.
-using TSplinterEvent =
-    TEvent<TObject*, TObject*, std::span<const int32_t>, std::span<const int32_t>>;
+using TSplinterEvent = TEvent<TObject*, TObject*, std::span<const int32_t>, std::span<const int32_t>>;
 using TDXKeyDown = TEvent<TObject*, TDXInputStates&>;
 // (Sender, Key, Shift): a virtual key code that a handler may set to 266 to consume it.
 using TKeyEvent = TEvent<TObject*, uint16_t&, uint8_t>;

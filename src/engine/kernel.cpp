@@ -26,9 +26,9 @@ int32_t NationNumberOfClass(int32_t c) {
   const auto in = [c](int32_t lo, int32_t hi) { return c >= lo && c <= hi; };
   if (in(12, 31) || in(71, 90) || c == 118 || c == 119 || in(131, 156)) return 0;  // bricks
   if (c == 11 || in(42, 61) || in(91, 99) || in(120, 130)) return 1;               // prizes
-  if (c == 3 || in(32, 41) || in(100, 111)) return 2;                               // targets
-  if (in(62, 69)) return 4;                                                         // balls
-  if (c == 1 || c == 2) return 3;                                                   // the bat
+  if (c == 3 || in(32, 41) || in(100, 111)) return 2;                              // targets
+  if (in(62, 69)) return 4;                                                        // balls
+  if (c == 1 || c == 2) return 3;                                                  // the bat
   return -1;
 }
 
@@ -343,8 +343,7 @@ TGPNation* TGPKernel::GetNation(int32_t number) {
   return nation;
 }
 
-TGPStructure* TGPKernel::AcquireObject(uint8_t kind, TGPStructure* owner, bool checkLimit,
-                                       int32_t idClass) {
+TGPStructure* TGPKernel::AcquireObject(uint8_t kind, TGPStructure* owner, bool checkLimit, int32_t idClass) {
   TStructurePool* pool = StructurePool(kind);
   if (pool == nullptr) return nullptr;
   TGPStructure* structure = pool->Acquire(owner, checkLimit, idClass);
@@ -439,13 +438,9 @@ void TGPKernel::SetMap(TGPMap* map) {
   if (map != Map.get()) Map.reset(map);
 }
 
-int32_t TGPKernel::SurfaceWidth() const {
-  return Display != nullptr ? Display->GetSurface().Width() : 0;
-}
+int32_t TGPKernel::SurfaceWidth() const { return Display != nullptr ? Display->GetSurface().Width() : 0; }
 
-int32_t TGPKernel::SurfaceHeight() const {
-  return Display != nullptr ? Display->GetSurface().Height() : 0;
-}
+int32_t TGPKernel::SurfaceHeight() const { return Display != nullptr ? Display->GetSurface().Height() : 0; }
 
 void TGPKernel::ReadMouse() {
   if (Input == nullptr) return;

@@ -32,8 +32,8 @@ struct TSoundState;
 
 // What the engine is doing; decides what a tick moves and draws.
 enum TConditionKernel : uint8_t {
-  ck_Play = 0,           // the world moves
-  ck_EndLife = 1,        // a life was lost: count EndLifeDelay down, then ask for a new life
+  ck_Play = 0,     // the world moves
+  ck_EndLife = 1,  // a life was lost: count EndLifeDelay down, then ask for a new life
   ck_Designer = 2,
   ck_Interface = 3,      // a screen over the game: forms move, typed keys go to the focused control
   ck_MainInterface = 4,  // a full screen: only the forms are drawn

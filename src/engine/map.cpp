@@ -9,9 +9,8 @@
 #include "engine/object.h"
 #include "platform/display.h"
 
-TGPMap::TGPMap(TGPKernel* kernel, int32_t cellSize, int32_t rows, int32_t cols,
-               int32_t scrollRows, int32_t scrollCols, int32_t originY, int32_t originX,
-               bool tiled)
+TGPMap::TGPMap(TGPKernel* kernel, int32_t cellSize, int32_t rows, int32_t cols, int32_t scrollRows,
+               int32_t scrollCols, int32_t originY, int32_t originX, bool tiled)
     : TGPStructure(kernel, 0), ElementImages(std::make_unique<TDXRegisterElement>()) {
   if (kernel != nullptr) kernel->SetMap(this);
   SetGeometry(tiled, originX, cellSize, rows, cols, scrollRows, scrollCols, originY);
@@ -33,8 +32,8 @@ TGPMap::TGPMap(TGPKernel* kernel, int32_t cellSize, int32_t rows, int32_t cols,
 
 TGPMap::~TGPMap() = default;
 
-void TGPMap::SetGeometry(bool tiled, int32_t originX, int32_t cellSize, int32_t rows,
-                         int32_t cols, int32_t scrollRows, int32_t scrollCols, int32_t originY) {
+void TGPMap::SetGeometry(bool tiled, int32_t originX, int32_t cellSize, int32_t rows, int32_t cols,
+                         int32_t scrollRows, int32_t scrollCols, int32_t originY) {
   ScrollCols = scrollCols;
   ScrollRows = scrollRows;
   Cols = cols;
@@ -69,8 +68,7 @@ void TGPMap::Draw() {
     Elements[0]->Draw();
   }
   if (Kernel != nullptr && Kernel->Display != nullptr) OnDrawOver(this, &Kernel->Display->GetSurface());
-  if (Kernel != nullptr &&
-      (Kernel->Condition == ck_Interface || Kernel->Condition == ck_MainInterface))
+  if (Kernel != nullptr && (Kernel->Condition == ck_Interface || Kernel->Condition == ck_MainInterface))
     return;
   for (TGPStructure* child : *Children) child->DrawEffect(this);
 }

@@ -76,9 +76,7 @@ TGPNation::TGPNation(TGPKernel* kernel, int32_t idClass)
 
 TGPNation::~TGPNation() = default;
 
-TGPObject* TGPNation::ObjectAt(int32_t index) const {
-  return static_cast<TGPObject*>(Objects.Items(index));
-}
+TGPObject* TGPNation::ObjectAt(int32_t index) const { return static_cast<TGPObject*>(Objects.Items(index)); }
 
 void TGPNation::AddObject(TGPObject* object) { Objects.Add(object); }
 

@@ -270,14 +270,12 @@ void TGPObject::SetDGCSpeed(double v) {
 }
 
 void TGPObject::SetDGCVelocityX(double v) {
-  if (!CheckVelocity(v, vaX) && std::abs(v) > FixedToDouble(MaxSpeed))
-    v = FixedToDouble(MaxSpeed) * Sign(v);
+  if (!CheckVelocity(v, vaX) && std::abs(v) > FixedToDouble(MaxSpeed)) v = FixedToDouble(MaxSpeed) * Sign(v);
   VX = DoubleToFixed(v);
 }
 
 void TGPObject::SetDGCVelocityY(double v) {
-  if (!CheckVelocity(v, vaY) && std::abs(v) > FixedToDouble(MaxSpeed))
-    v = FixedToDouble(MaxSpeed) * Sign(v);
+  if (!CheckVelocity(v, vaY) && std::abs(v) > FixedToDouble(MaxSpeed)) v = FixedToDouble(MaxSpeed) * Sign(v);
   VY = DoubleToFixed(v);
 }
 
@@ -332,8 +330,7 @@ void TGPObject::Move(uint8_t mode, const TRect& area, TListStructure* others) {
 }
 
 void TGPObject::Draw() {
-  if ((Kinds & kdHidden) != 0 || Nation == nullptr || Kernel == nullptr || Kernel->Display == nullptr)
-    return;
+  if ((Kinds & kdHidden) != 0 || Nation == nullptr || Kernel == nullptr || Kernel->Display == nullptr) return;
   TPictureItem* picture = Nation->ObjectPicture(Slide);
   if (picture == nullptr) return;
   const TGPMap* map = Kernel->Map.get();
@@ -500,14 +497,31 @@ void TGPObject::RunHook(TScriptHook hook) {
 void TGPObject::SetParameter(int32_t code, intptr_t value) {
   TGPStructure::SetParameter(code, value);
   switch (code) {
-    case 1: Param1 = static_cast<double>(value); break;
-    case 2: CheckInt16(value); SetX(static_cast<int32_t>(value)); break;
-    case 3: CheckInt16(value); SetY(static_cast<int32_t>(value)); break;
-    case 4: CarryX = static_cast<double>(value); break;
-    case 5: CarryY = static_cast<double>(value); break;
-    case 6: SetAlive(value != 0); break;
-    case 7: Param7 = static_cast<double>(value) / 100; break;
-    default: break;
+    case 1:
+      Param1 = static_cast<double>(value);
+      break;
+    case 2:
+      CheckInt16(value);
+      SetX(static_cast<int32_t>(value));
+      break;
+    case 3:
+      CheckInt16(value);
+      SetY(static_cast<int32_t>(value));
+      break;
+    case 4:
+      CarryX = static_cast<double>(value);
+      break;
+    case 5:
+      CarryY = static_cast<double>(value);
+      break;
+    case 6:
+      SetAlive(value != 0);
+      break;
+    case 7:
+      Param7 = static_cast<double>(value) / 100;
+      break;
+    default:
+      break;
   }
 }
 

@@ -103,8 +103,7 @@ bool StepClassTimer(TGPObject& object) {
   const int16_t length = static_cast<int16_t>(word & 0xFFFF);
   const uint16_t counter = static_cast<uint16_t>(word >> 16);
   if (counter >= length / GameValues().SuperSpeedupNow()) return true;
-  record->AddParamInt1 =
-      static_cast<int32_t>((static_cast<uint32_t>(counter + 1) << 16) | (word & 0xFFFF));
+  record->AddParamInt1 = static_cast<int32_t>((static_cast<uint32_t>(counter + 1) << 16) | (word & 0xFFFF));
   return false;
 }
 

@@ -147,11 +147,21 @@ void TGPPhantom::SetParent(TObject* owner) {
 void TGPPhantom::SetParameter(int32_t code, intptr_t value) {
   const auto v = static_cast<int32_t>(value);
   switch (code) {
-    case phAngle: Param1 = v; break;
-    case phX: X = v; break;
-    case phY: Y = v; break;
-    case phRadiusX: RadiusX = v; break;
-    case phRadiusY: RadiusY = v; break;
+    case phAngle:
+      Param1 = v;
+      break;
+    case phX:
+      X = v;
+      break;
+    case phY:
+      Y = v;
+      break;
+    case phRadiusX:
+      RadiusX = v;
+      break;
+    case phRadiusY:
+      RadiusY = v;
+      break;
     case phVisible:
       Visible = v != 0;
       if (Visible) {
@@ -162,11 +172,20 @@ void TGPPhantom::SetParameter(int32_t code, intptr_t value) {
         Frame = 0;
       }
       break;
-    case phRepeat: Repeat = v; break;
-    case phCoordMode: CoordMode = static_cast<uint8_t>(v); break;
-    case phOffX: OffX = v; break;
-    case phOffY: OffY = v; break;
-    default: break;
+    case phRepeat:
+      Repeat = v;
+      break;
+    case phCoordMode:
+      CoordMode = static_cast<uint8_t>(v);
+      break;
+    case phOffX:
+      OffX = v;
+      break;
+    case phOffY:
+      OffY = v;
+      break;
+    default:
+      break;
   }
 }
 
@@ -273,32 +292,29 @@ void TGPPhantom::DrawEffect(TGPStructure* owner) {
     auto* ownerObject = dynamic_cast<TGPObject*>(owner);
     if (owner == nullptr || owner->Is("TGPMap")) {
       // Circling a point of the field.
-      x = static_cast<int32_t>(Round((X - viewX) + RadiusX * (SinTurn(Param1) - CosTurn(Param1)) +
-                                     PatternWidth / 2));
-      y = static_cast<int32_t>(Round((Y - viewY) - RadiusY * (SinTurn(Param1) + CosTurn(Param1)) +
-                                     PatternHeight / 2));
+      x = static_cast<int32_t>(
+          Round((X - viewX) + RadiusX * (SinTurn(Param1) - CosTurn(Param1)) + PatternWidth / 2));
+      y = static_cast<int32_t>(
+          Round((Y - viewY) - RadiusY * (SinTurn(Param1) + CosTurn(Param1)) + PatternHeight / 2));
       Param1 += Effect->fiReal;
     } else if (owner->Is("TGPKernel")) {
       x = X;
       y = Y;
     } else if (ownerObject != nullptr) {
       // Keeps its place relative to the owner's facing.
-      const int32_t a = static_cast<int32_t>(std::trunc(Param1)) +
-                        ownerObject->Column * ownerObject->DirectionStep - 32;
-      x = (ownerObject->GetX() - viewX) +
-          static_cast<int32_t>(Round(RadiusX * (Sin256(a) - Cos256(a)))) +
+      const int32_t a =
+          static_cast<int32_t>(std::trunc(Param1)) + ownerObject->Column * ownerObject->DirectionStep - 32;
+      x = (ownerObject->GetX() - viewX) + static_cast<int32_t>(Round(RadiusX * (Sin256(a) - Cos256(a)))) +
           ownerObject->PatternWidth / 2 - PatternWidth / 2;
-      y = (ownerObject->GetY() - viewY) +
-          static_cast<int32_t>(Round(-RadiusY * (Sin256(a) + Cos256(a)))) +
+      y = (ownerObject->GetY() - viewY) + static_cast<int32_t>(Round(-RadiusY * (Sin256(a) + Cos256(a)))) +
           ownerObject->PatternHeight / 2 - PatternHeight / 2;
     }
   }
   const int32_t frame = NextFrame();
   picture->Draw(Kernel->Display->GetSurface(), x + shake.ShakeX, y + shake.ShakeY, frame);
 
-  if (Effect->VisibleForCursor == 1 && Kernel->Mouse != nullptr &&
-      Kernel->MouseX >= x && Kernel->MouseX < x + PatternWidth && Kernel->MouseY >= y &&
-      Kernel->MouseY < y + PatternHeight) {
+  if (Effect->VisibleForCursor == 1 && Kernel->Mouse != nullptr && Kernel->MouseX >= x &&
+      Kernel->MouseX < x + PatternWidth && Kernel->MouseY >= y && Kernel->MouseY < y + PatternHeight) {
     Kernel->SetCursorShape(kPhantomCursor);
     Kernel->Mouse->Hovered = this;
   }

@@ -211,7 +211,8 @@ void AddLetter(TGPObject& prize) {
   // Lives from letters count towards the medal for extra lives.
   GameValues().ExtraLivesEarned += 3;
   if (prize.Kernel != nullptr)
-    prize.Kernel->CommandLine.QueueSound(sound::gsExtraLife, nullptr, 1, 0, 0, static_cast<int16_t>(prize.GetY()),
+    prize.Kernel->CommandLine.QueueSound(sound::gsExtraLife, nullptr, 1, 0, 0,
+                                         static_cast<int16_t>(prize.GetY()),
                                          static_cast<int16_t>(prize.GetX()));
   ClearField(field);
 }

@@ -135,8 +135,7 @@ void TGPStructure::ReleaseChildren() {
   Children->Detach();
 }
 
-void TGPStructure::ValidateName(TGPStructure* item, const std::string& oldName,
-                                const std::string& newName) {
+void TGPStructure::ValidateName(TGPStructure* item, const std::string& oldName, const std::string& newName) {
   if (item == nullptr || SameText(oldName, newName) || FindInterface(newName) == nullptr) return;
   throw EComponentError("A component named " + newName + " already exists");
 }
@@ -144,25 +143,44 @@ void TGPStructure::ValidateName(TGPStructure* item, const std::string& oldName,
 void TGPStructure::SetParameter(int32_t code, intptr_t value) {
   TVibration& v = Vibration;
   switch (code) {
-    case vbSwitch: SwitchVibration(value); break;
-    case vbTicksPerShake: v.TicksPerShake = static_cast<uint8_t>(value); break;
-    case vbAmplitudeX: v.AmplitudeX = static_cast<uint8_t>(value); break;
-    case vbAmplitudeY: v.AmplitudeY = static_cast<uint8_t>(value); break;
-    case vbDampX: v.DampX = static_cast<uint8_t>(value); break;
-    case vbDampY: v.DampY = static_cast<uint8_t>(value); break;
-    case vbShakeCount: v.ShakeCount = static_cast<int32_t>(value); break;
-    case vbShakeLimit: v.ShakeLimit = static_cast<int32_t>(value); break;
+    case vbSwitch:
+      SwitchVibration(value);
+      break;
+    case vbTicksPerShake:
+      v.TicksPerShake = static_cast<uint8_t>(value);
+      break;
+    case vbAmplitudeX:
+      v.AmplitudeX = static_cast<uint8_t>(value);
+      break;
+    case vbAmplitudeY:
+      v.AmplitudeY = static_cast<uint8_t>(value);
+      break;
+    case vbDampX:
+      v.DampX = static_cast<uint8_t>(value);
+      break;
+    case vbDampY:
+      v.DampY = static_cast<uint8_t>(value);
+      break;
+    case vbShakeCount:
+      v.ShakeCount = static_cast<int32_t>(value);
+      break;
+    case vbShakeLimit:
+      v.ShakeLimit = static_cast<int32_t>(value);
+      break;
     case vbStyle:
       if (value < 0 || value > 255) throw ERangeError();
       v.Style = static_cast<uint8_t>(value);
       break;
-    case vbSource: v.Source = reinterpret_cast<TGPStructure*>(value); return;
+    case vbSource:
+      v.Source = reinterpret_cast<TGPStructure*>(value);
+      return;
     case vbSwitchQuiet: {
       OnGPVibrationSwitch(this, v.Vibrating != 0, v.HitCount, static_cast<uint8_t>(value));
       v.Vibrating = static_cast<uint8_t>(value);
       return;
     }
-    default: return;
+    default:
+      return;
   }
   ResetVibration();
 }
@@ -230,7 +248,8 @@ void TGPStructure::ShakeStep() {
       rangeX = static_cast<int32_t>(std::trunc(v.CurrentX));
       rangeY = static_cast<int32_t>(std::trunc(v.CurrentY));
       break;
-    default: return;
+    default:
+      return;
   }
   if (ShakeSuppressed()) return;
   v.ShakeX = RandomShake(rangeX);
@@ -274,8 +293,8 @@ void TGPStructure::RegisterInterface(TGPStructure* element) {
   AddInterface(element);
 }
 
-void TGPStructure::AddBinding(uint8_t kind, int32_t idClass, TEventBinding::THandler handler,
-                              uint8_t scope, int32_t eventType) {
+void TGPStructure::AddBinding(uint8_t kind, int32_t idClass, TEventBinding::THandler handler, uint8_t scope,
+                              int32_t eventType) {
   for (const TEventBinding& b : EventBindings) {
     if (b.Kind == kind && b.EventType == eventType) return;
   }
@@ -292,11 +311,20 @@ void TGPStructure::ApplyBindings(uint8_t kind, TGPStructure* target) const {
     }
     const TNotifyEvent& notify = std::get<TNotifyEvent>(b.Handler);
     switch (b.EventType) {
-      case beBeginVibration: target->OnGPBeginVibration = notify; break;
-      case beVibration: target->OnGPVibration = notify; break;
-      case beEndVibration: target->OnGPEndVibration = notify; break;
-      case beMove: target->OnGPMove = notify; break;
-      default: break;
+      case beBeginVibration:
+        target->OnGPBeginVibration = notify;
+        break;
+      case beVibration:
+        target->OnGPVibration = notify;
+        break;
+      case beEndVibration:
+        target->OnGPEndVibration = notify;
+        break;
+      case beMove:
+        target->OnGPMove = notify;
+        break;
+      default:
+        break;
     }
   }
 }

@@ -174,8 +174,7 @@ class TGPStructure : public TObject {
   // Hands every child back to the kernel as a phantom and empties Children.
   virtual void ReleaseChildren();
   // Raises EComponentError when NewName would be a second child interface of that name.
-  virtual void ValidateName(TGPStructure* item, const std::string& oldName,
-                            const std::string& newName);
+  virtual void ValidateName(TGPStructure* item, const std::string& oldName, const std::string& newName);
   // Vibration settings (TVibrationCode); derived classes add their own codes. The value is
   // pointer-sized because vbSource carries a structure.
   virtual void SetParameter(int32_t code, intptr_t value);

@@ -7,9 +7,9 @@
 #include "anim/picture_loading.h"
 #include "data/component_stream.h"
 #include "data/numbers.h"
+#include "data/random.h"
 #include "data/resource_archive.h"
 #include "data/streams.h"
-#include "data/random.h"
 #include "data/utilities.h"
 #include "engine/errors.h"
 #include "engine/kernel.h"
@@ -139,8 +139,8 @@ void TGPWeapon::FireVolley(TGPObject& owner) {
     shot->Weapon = this;
     shot->Parent = &owner;
     shot->SetDGCDirection(192);
-    shot->SetDGCSpeed(Random(static_cast<int32_t>(Round(FixedToDouble(shot->MinSpeed)) +
-                                                  Round(FixedToDouble(shot->MaxSpeed)))));
+    shot->SetDGCSpeed(Random(
+        static_cast<int32_t>(Round(FixedToDouble(shot->MinSpeed)) + Round(FixedToDouble(shot->MaxSpeed)))));
     // The slots of a volley are taken in random order.
     int32_t pick = Random(count - made);
     int32_t slot = 1;
@@ -187,8 +187,8 @@ void TGPWeapon::FireSingle(TGPObject& owner) {
     owner.Spin2 -= shot->Spin2 / s.ShareOfRecoil;
   }
   const int32_t b = owner.Facing + s.Direction - 32;
-  shot->SetX(CheckedPosition(owner.GetX() + Round(s.OffX * (Sin256(b) - Cos256(b))) +
-                             owner.PatternWidth / 2 - shot->PatternWidth / 2));
+  shot->SetX(CheckedPosition(owner.GetX() + Round(s.OffX * (Sin256(b) - Cos256(b))) + owner.PatternWidth / 2 -
+                             shot->PatternWidth / 2));
   shot->SetY(CheckedPosition(owner.GetY() + Round(-s.OffY * (Sin256(b) + Cos256(b))) +
                              owner.PatternHeight / 2 - shot->PatternHeight / 2));
   shot->RunHook(hkOnBirth);

@@ -8,12 +8,12 @@
 // creates its elements from the same tables.
 
 enum class TLayoutKind {
-  lkInteger,   // decimal integer
-  lkEnum,      // member name, Booleans as "True"/"False"
-  lkFloat,     // decimal number; a text that is not a number is ignored
-  lkString,    // the text itself
-  lkObject,    // never applied
-  lkEvent,     // name of a published handler of the owner, or empty
+  lkInteger,  // decimal integer
+  lkEnum,     // member name, Booleans as "True"/"False"
+  lkFloat,    // decimal number; a text that is not a number is ignored
+  lkString,   // the text itself
+  lkObject,   // never applied
+  lkEvent,    // name of a published handler of the owner, or empty
 };
 
 struct TLayoutProperty {

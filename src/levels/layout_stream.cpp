@@ -19,8 +19,7 @@ void ReadElement(TStream& in, TLayoutElement& element, int depth, const std::str
   element.Unused2 = ReadLongString(in);
   element.ClassName = ReadLongString(in);
   const auto* props = LayoutProperties(element.ClassName);
-  if (!props)
-    throw EFLReadHeder("Unknown element class \"" + element.ClassName + "\" in " + fileName);
+  if (!props) throw EFLReadHeder("Unknown element class \"" + element.ClassName + "\" in " + fileName);
   element.Pairs.reserve(props->size());
   for (size_t i = 0; i < props->size(); ++i) {
     std::string name = ReadLongString(in);
@@ -28,8 +27,7 @@ void ReadElement(TStream& in, TLayoutElement& element, int depth, const std::str
     element.Pairs.emplace_back(std::move(name), std::move(value));
   }
   int32_t count = in.ReadI32();
-  for (int32_t i = 0; i < count; ++i)
-    ReadElement(in, element.Children.emplace_back(), depth + 1, fileName);
+  for (int32_t i = 0; i < count; ++i) ReadElement(in, element.Children.emplace_back(), depth + 1, fileName);
 }
 
 void WriteElement(ByteWriter& out, const TLayoutElement& element) {

@@ -103,8 +103,10 @@ void TTableIndex::ReadFrom(TStream& in) {
 
 void TTableIndex::Merge(const TTableEntry& entry) {
   auto [it, added] = places_.try_emplace(entry.Key, Entries.size());
-  if (added) Entries.push_back(entry);
-  else Entries[it->second] = entry;
+  if (added)
+    Entries.push_back(entry);
+  else
+    Entries[it->second] = entry;
 }
 
 const std::vector<TObjectField>& ObjectFields() {
@@ -152,10 +154,14 @@ void TGPGObj_1::ReadFrom(TStream& in) {
     std::visit(
         [&](auto member) {
           using T = std::remove_reference_t<decltype(this->*member)>;
-          if constexpr (std::is_same_v<T, uint8_t>) this->*member = in.ReadU8();
-          else if constexpr (std::is_same_v<T, int32_t>) this->*member = in.ReadI32();
-          else if constexpr (std::is_same_v<T, double>) this->*member = in.ReadF64();
-          else this->*member = ReadLongString(in);
+          if constexpr (std::is_same_v<T, uint8_t>)
+            this->*member = in.ReadU8();
+          else if constexpr (std::is_same_v<T, int32_t>)
+            this->*member = in.ReadI32();
+          else if constexpr (std::is_same_v<T, double>)
+            this->*member = in.ReadF64();
+          else
+            this->*member = ReadLongString(in);
         },
         f.Member);
   }
@@ -166,10 +172,14 @@ void TGPGObj_1::WriteTo(ByteWriter& out) const {
     std::visit(
         [&](auto member) {
           using T = std::remove_cvref_t<decltype(this->*member)>;
-          if constexpr (std::is_same_v<T, uint8_t>) out.U8(this->*member);
-          else if constexpr (std::is_same_v<T, int32_t>) out.I32(this->*member);
-          else if constexpr (std::is_same_v<T, double>) out.F64(this->*member);
-          else out.LongString(this->*member);
+          if constexpr (std::is_same_v<T, uint8_t>)
+            out.U8(this->*member);
+          else if constexpr (std::is_same_v<T, int32_t>)
+            out.I32(this->*member);
+          else if constexpr (std::is_same_v<T, double>)
+            out.F64(this->*member);
+          else
+            out.LongString(this->*member);
         },
         f.Member);
   }

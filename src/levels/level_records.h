@@ -116,8 +116,8 @@ struct TGPGObj_1 {
 // The object record's fields in stream order, by name: one table for the reader, the writer,
 // the data tool's JSON and the level text form.
 struct TObjectField {
-  using Ref = std::variant<uint8_t TGPGObj_1::*, int32_t TGPGObj_1::*, double TGPGObj_1::*,
-                           std::string TGPGObj_1::*>;
+  using Ref =
+      std::variant<uint8_t TGPGObj_1::*, int32_t TGPGObj_1::*, double TGPGObj_1::*, std::string TGPGObj_1::*>;
   const char* Name;
   Ref Member;
   bool Used;  // false for the fields the game never reads

@@ -23,4 +23,4 @@ std::string TemporaryFolder() {
   return tmp && *tmp ? tmp : "/tmp";
 }
 
-} // namespace kolvatra
+}  // namespace kolvatra

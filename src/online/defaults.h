@@ -12,4 +12,4 @@ std::string DefaultServerHost();
 // The system's temporary folder.
 std::string TemporaryFolder();
 
-} // namespace kolvatra
+}  // namespace kolvatra

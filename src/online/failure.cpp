@@ -39,7 +39,7 @@ HRESULT Classify(std::string& message) {
   }
 }
 
-} // namespace
+}  // namespace
 
 HRESULT CurrentFailure() {
   std::string message;
@@ -53,4 +53,4 @@ void ReportCurrentFailure(const char* method) {
   std::fflush(stderr);
 }
 
-} // namespace kolvatra
+}  // namespace kolvatra

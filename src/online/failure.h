@@ -6,10 +6,10 @@
 
 namespace kolvatra {
 
-constexpr HRESULT KVT_E_REGISTRY = MakeFailure(0x80040301); // the registry store could not be used
-constexpr HRESULT KVT_E_NETWORK = MakeFailure(0x80040302);  // a transfer failed
-constexpr HRESULT KVT_E_NUMBER = MakeFailure(0x80040303);   // a text that should be a number is not
-constexpr HRESULT KVT_E_FILE = MakeFailure(0x80040304);     // a file or folder could not be written
+constexpr HRESULT KVT_E_REGISTRY = MakeFailure(0x80040301);  // the registry store could not be used
+constexpr HRESULT KVT_E_NETWORK = MakeFailure(0x80040302);   // a transfer failed
+constexpr HRESULT KVT_E_NUMBER = MakeFailure(0x80040303);    // a text that should be a number is not
+constexpr HRESULT KVT_E_FILE = MakeFailure(0x80040304);      // a file or folder could not be written
 
 // Must be called inside a catch block.
 HRESULT CurrentFailure();
@@ -17,4 +17,4 @@ HRESULT CurrentFailure();
 // exception must never cross into a caller that may not even be written in C++.
 void ReportCurrentFailure(const char* method);
 
-} // namespace kolvatra
+}  // namespace kolvatra

@@ -2,8 +2,8 @@
 
 #include <curl/curl.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 
@@ -26,7 +26,7 @@ size_t WriteReply(char* data, size_t size, size_t count, void* user) {
   const size_t n = size * count;
   if (sink->written + int64_t(n) > sink->limit) {
     sink->tooLarge = true;
-    return 0; // makes libcurl stop with a write error
+    return 0;  // makes libcurl stop with a write error
   }
   if (sink->file) {
     if (std::fwrite(data, 1, n, sink->file) != n) return 0;
@@ -40,10 +40,10 @@ size_t WriteReply(char* data, size_t size, size_t count, void* user) {
 int Progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
   auto* sink = static_cast<HttpClient::Sink*>(user);
   if (*sink->progress) (*sink->progress)(int64_t(received));
-  return *sink->abort ? 1 : 0; // non-zero stops the transfer
+  return *sink->abort ? 1 : 0;  // non-zero stops the transfer
 }
 
-} // namespace
+}  // namespace
 
 HttpClient::HttpClient() {
   static std::once_flag once;
@@ -68,7 +68,8 @@ void HttpClient::Perform(const std::string& url, Sink& sink, bool toFile) {
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   // The proxy is the library's decision alone: an empty proxy also stops libcurl from taking one
   // from the environment.
-  const std::string proxy = useProxy ? "http://" + proxyHost + ":" + std::to_string(proxyPort) : std::string();
+  const std::string proxy =
+      useProxy ? "http://" + proxyHost + ":" + std::to_string(proxyPort) : std::string();
   curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
   const long timeout = timeoutMs > 0 ? long(timeoutMs) : 5000L;
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeout);
@@ -91,7 +92,8 @@ void HttpClient::Perform(const std::string& url, Sink& sink, bool toFile) {
   const CURLcode rc = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status_);
   if (rc == CURLE_OK) return;
-  if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) throw EHttpError("the reply of " + url + " is too large");
+  if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+    throw EHttpError("the reply of " + url + " is too large");
   throw EHttpError(std::string(curl_easy_strerror(rc)) + " (" + url + ")");
 }
 
@@ -132,8 +134,9 @@ void HttpClient::GetToFile(const std::string& url, const std::string& path) {
   }
   if (std::fclose(f) != 0 || status_ < 200 || status_ > 299) {
     std::remove(part.c_str());
-    throw EHttpError(status_ < 200 || status_ > 299 ? "the server answered " + std::to_string(status_) + " for " + url
-                                                      : "cannot write " + part);
+    throw EHttpError(status_ < 200 || status_ > 299
+                         ? "the server answered " + std::to_string(status_) + " for " + url
+                         : "cannot write " + part);
   }
   std::error_code ec;
   std::filesystem::rename(part, path, ec);
@@ -143,4 +146,4 @@ void HttpClient::GetToFile(const std::string& url, const std::string& path) {
   }
 }
 
-} // namespace kolvatra
+}  // namespace kolvatra

@@ -12,24 +12,24 @@
 namespace kolvatra {
 
 class EHttpError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
 class HttpClient {
-public:
+ public:
   // Replies kept in memory (result lines, lists) are small; files may be large but not endless.
   static constexpr int64_t kMaxReplyBytes = 1 << 20;
   static constexpr int64_t kMaxFileBytes = int64_t(1) << 30;
 
-  HttpClient(); // throws EHttpError when libcurl cannot make a handle
+  HttpClient();  // throws EHttpError when libcurl cannot make a handle
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  int32_t port = 80;        // used for every address, whatever port it names
-  int32_t timeoutMs = 5000; // connecting, and the whole of a reply kept in memory; a file may take
-                            // longer as long as data keeps coming
+  int32_t port = 80;         // used for every address, whatever port it names
+  int32_t timeoutMs = 5000;  // connecting, and the whole of a reply kept in memory; a file may take
+                             // longer as long as data keeps coming
   bool useProxy = false;
   std::string proxyHost;
   int32_t proxyPort = 0;
@@ -40,7 +40,7 @@ public:
   // aborted); an HTTP error status is not a failure here, see Status().
   void Get(const std::string& url);
   void Post(const std::string& url, const std::string& formData);
-  void GetToFile(const std::string& url, const std::string& path); // replaces the file on success
+  void GetToFile(const std::string& url, const std::string& path);  // replaces the file on success
 
   // Stops the running transfer; may be called from another thread. No effect on later ones.
   void Abort() { abort_ = true; }
@@ -48,9 +48,9 @@ public:
   long Status() const { return status_; }
   const std::string& Body() const { return body_; }
 
-  struct Sink; // where a reply goes; defined beside the transfer code
+  struct Sink;  // where a reply goes; defined beside the transfer code
 
-private:
+ private:
   void Perform(const std::string& url, Sink& sink, bool toFile);
 
   void* curl_ = nullptr;
@@ -59,4 +59,4 @@ private:
   std::string body_;
 };
 
-} // namespace kolvatra
+}  // namespace kolvatra

@@ -42,8 +42,8 @@ void Plain(const char* method, F&& body) {
 LocalTopList TopList() { return LocalTopList(State().RegistryKey, State().LastInserted); }
 
 PlayerText FromRecord(const TPlayer& p) {
-  return {Utf8FromBstr(p.Date),  Utf8FromBstr(p.Name),   Utf8FromBstr(p.Difficulty), Utf8FromBstr(p.Score),
-          Utf8FromBstr(p.Rank),  Utf8FromBstr(p.Medals), Utf8FromBstr(p.Subject)};
+  return {Utf8FromBstr(p.Date), Utf8FromBstr(p.Name),   Utf8FromBstr(p.Difficulty), Utf8FromBstr(p.Score),
+          Utf8FromBstr(p.Rank), Utf8FromBstr(p.Medals), Utf8FromBstr(p.Subject)};
 }
 
 // Fills every field; what the record held before belongs to the caller and is left alone.
@@ -60,12 +60,12 @@ PlayerText FromEntry(const std::string& line) {
 // The fields of the local setup record, in the order of LocalSetupField.
 template <class Record>
 auto SetupFields(Record& r) {
-  return std::array{&r.HTMLDir,   &r.MedalsDir,  &r.RanksDir,   &r.TemplateDir, &r.LevelDir,
-                    &r.MaxCount,  &r.FileName,   &r.ImgHeight,  &r.LevelWidth,  &r.RanksWidth,
-                    &r.MedalWidth, &r.RanksExp,  &r.MedalExp,   &r.LevelExp};
+  return std::array{&r.HTMLDir,    &r.MedalsDir, &r.RanksDir,  &r.TemplateDir, &r.LevelDir,
+                    &r.MaxCount,   &r.FileName,  &r.ImgHeight, &r.LevelWidth,  &r.RanksWidth,
+                    &r.MedalWidth, &r.RanksExp,  &r.MedalExp,  &r.LevelExp};
 }
 
-} // namespace
+}  // namespace
 
 TInternetGame::TInternetGame() { ++gServerReferences; }
 TInternetGame::~TInternetGame() { --gServerReferences; }
@@ -100,11 +100,16 @@ void TInternetGame::GetInternetSetup(TInternetSetup* setup) {
   if (!setup) return;
   Plain("GetInternetSetup", [&] {
     const InternetSetup& s = State().Setup;
-    *setup = TInternetSetup{BstrFromUtf8(s.Host),          s.Port,
-                            s.Timeout,                     BstrFromUtf8(s.Version),
-                            BstrFromUtf8(s.Language),      BstrFromUtf8(s.Product),
-                            BstrFromUtf8(s.RegistryKey),   BstrFromUtf8(s.GetLastPath),
-                            BstrFromUtf8(s.SetNewPath),    BstrFromUtf8(s.GetUpdatePath),
+    *setup = TInternetSetup{BstrFromUtf8(s.Host),
+                            s.Port,
+                            s.Timeout,
+                            BstrFromUtf8(s.Version),
+                            BstrFromUtf8(s.Language),
+                            BstrFromUtf8(s.Product),
+                            BstrFromUtf8(s.RegistryKey),
+                            BstrFromUtf8(s.GetLastPath),
+                            BstrFromUtf8(s.SetNewPath),
+                            BstrFromUtf8(s.GetUpdatePath),
                             BstrFromUtf8(s.UpdateFolder)};
   });
 }
@@ -113,11 +118,16 @@ void TInternetGame::SetInternetSetup(const TInternetSetup* setup) {
   if (!setup) return;
   Plain("SetInternetSetup", [&] {
     InternetSetup& s = State().Setup;
-    s = InternetSetup{Utf8FromBstr(setup->Host),        setup->Port,
-                      setup->Timeout,                   Utf8FromBstr(setup->Version),
-                      Utf8FromBstr(setup->Language),    Utf8FromBstr(setup->Product),
-                      Utf8FromBstr(setup->RegistryKey), Utf8FromBstr(setup->GetLastPath),
-                      Utf8FromBstr(setup->SetNewPath),  Utf8FromBstr(setup->GetUpdatePath),
+    s = InternetSetup{Utf8FromBstr(setup->Host),
+                      setup->Port,
+                      setup->Timeout,
+                      Utf8FromBstr(setup->Version),
+                      Utf8FromBstr(setup->Language),
+                      Utf8FromBstr(setup->Product),
+                      Utf8FromBstr(setup->RegistryKey),
+                      Utf8FromBstr(setup->GetLastPath),
+                      Utf8FromBstr(setup->SetNewPath),
+                      Utf8FromBstr(setup->GetUpdatePath),
                       Utf8FromBstr(setup->UpdateFolder)};
     State().ApplySetup();
   });
@@ -140,7 +150,7 @@ HRESULT TInternetGame::GetGlobalLastScore(int32_t* score) {
   if (!score) return E_POINTER;
   return Status([&] {
     const LibraryState& st = State();
-    if (st.Online && st.TopList) *score = st.TopList->GetLast(); // off: the caller's value stays
+    if (st.Online && st.TopList) *score = st.TopList->GetLast();  // off: the caller's value stays
   });
 }
 
@@ -156,13 +166,15 @@ HRESULT TInternetGame::SendGlobalScore(const TPlayer* player, WordBool* accepted
     platform::Registry reg;
     if (reg.OpenKey("\\" + st.RegistryKey, false)) email = reg.ReadString("PlayerEmail");
     const PlayerText p = FromRecord(*player);
-    *accepted = Word(st.TopList->SendNew(TNewPlayer{email, p.Difficulty, p.Score, p.Rank, NormalizeSpaces(p.Medals), p.Subject}));
+    *accepted = Word(st.TopList->SendNew(
+        TNewPlayer{email, p.Difficulty, p.Score, p.Rank, NormalizeSpaces(p.Medals), p.Subject}));
   });
 }
 
 void TInternetGame::ShowGlobalTopList() {
   Plain("ShowGlobalTopList", [] {
-    platform::OpenDocument("http://" + State().Setup.Host + "/cgi-bin/get_top.pl?lng=" + State().LanguageWord);
+    platform::OpenDocument("http://" + State().Setup.Host +
+                           "/cgi-bin/get_top.pl?lng=" + State().LanguageWord);
   });
 }
 
@@ -216,9 +228,15 @@ void TInternetGame::GetDownloadStatus(TCurrentDownloadStatus* status) {
     DownloadReport r;
     if (const auto& session = State().Session) r = session->Report();
     const TRcvdStatus& s = r.status;
-    *status = TCurrentDownloadStatus{BstrFromUtf8(s.CurrentFile), s.CurrentIndex,  s.FileCount,
-                                     s.CurrentSize,               s.CurrentReceived, s.TotalSize,
-                                     s.TotalReceived,             s.DownloadedCount, BstrFromUtf8(JoinLines(r.downloaded)),
+    *status = TCurrentDownloadStatus{BstrFromUtf8(s.CurrentFile),
+                                     s.CurrentIndex,
+                                     s.FileCount,
+                                     s.CurrentSize,
+                                     s.CurrentReceived,
+                                     s.TotalSize,
+                                     s.TotalReceived,
+                                     s.DownloadedCount,
+                                     BstrFromUtf8(JoinLines(r.downloaded)),
                                      BstrFromUtf8(JoinLines(r.failed))};
   });
 }
@@ -309,7 +327,7 @@ HRESULT TInternetGame::GetLocalTopListCount(int32_t* count) {
   try {
     *count = int32_t(TopList().ReadList().size());
   } catch (...) {
-    *count = -1; // an unreadable list has no count, which is an answer, not a failure
+    *count = -1;  // an unreadable list has no count, which is an answer, not a failure
   }
   return S_OK;
 }
@@ -326,7 +344,7 @@ HRESULT TInternetGame::GetLocalPlayer(int32_t index, TPlayer* player, WordBool* 
   }
   return Status([&] {
     if (index < 0 || size_t(index) >= list.size()) {
-      ToRecord(PlayerText{}, *player); // beyond the last entry: nothing found, Found left as it was
+      ToRecord(PlayerText{}, *player);  // beyond the last entry: nothing found, Found left as it was
       return;
     }
     ToRecord(FromEntry(list[size_t(index)]), *player);
@@ -334,4 +352,4 @@ HRESULT TInternetGame::GetLocalPlayer(int32_t index, TPlayer* player, WordBool* 
   });
 }
 
-} // namespace kolvatra
+}  // namespace kolvatra

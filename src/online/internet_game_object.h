@@ -9,7 +9,7 @@
 namespace kolvatra {
 
 class TInternetGame final : public IInternetGame {
-public:
+ public:
   TInternetGame();
 
   HRESULT QueryInterface(const GUID* iid, void** out) override;
@@ -26,8 +26,8 @@ public:
   HRESULT SendGlobalScore(const TPlayer* player, WordBool* accepted) override;
   void ShowGlobalTopList() override;
   HRESULT GetUpdateCount(int32_t* count) override;
-  HRESULT GetUpdateList(BSTR* list, WordBool skipInstalled, WordBool showPrice, WordBool free, WordBool shareware,
-                        WordBool paid, int32_t* count) override;
+  HRESULT GetUpdateList(BSTR* list, WordBool skipInstalled, WordBool showPrice, WordBool free,
+                        WordBool shareware, WordBool paid, int32_t* count) override;
   HRESULT DownloadFreeUpdates(WordBool skipInstalled, int32_t* count) override;
   HRESULT DownloadUpdates(const char16_t* titles, int32_t* count) override;
   void GetDownloadStatus(TCurrentDownloadStatus* status) override;
@@ -46,7 +46,7 @@ public:
   HRESULT GetLocalTopListCount(int32_t* count) override;
   HRESULT GetLocalPlayer(int32_t index, TPlayer* player, WordBool* found) override;
 
-private:
+ private:
   ~TInternetGame();
   std::atomic<uint32_t> refs_{1};
 };
@@ -54,4 +54,4 @@ private:
 // Objects and server locks alive; the library may be unloaded when both are zero.
 extern std::atomic<int> gServerReferences;
 
-} // namespace kolvatra
+}  // namespace kolvatra

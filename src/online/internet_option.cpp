@@ -20,7 +20,7 @@ bool TInternetOption::ReadProxySettings() {
     if (!reg.OpenKey(kSettingsKey, false)) return false;
     return ReadFromStore(reg);
   } catch (const std::exception&) {
-    return false; // UseProxy keeps what it had
+    return false;  // UseProxy keeps what it had
   }
 }
 
@@ -60,7 +60,8 @@ void TInternetOption::ReadFromEnvironment() {
   useProxy_ = url && *url;
   if (!useProxy_) return;
   std::string_view rest = url;
-  if (const size_t scheme = rest.find("://"); scheme != std::string_view::npos) rest.remove_prefix(scheme + 3);
+  if (const size_t scheme = rest.find("://"); scheme != std::string_view::npos)
+    rest.remove_prefix(scheme + 3);
   rest = rest.substr(0, rest.find('/'));
   if (const size_t at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
   proxyServer_ = std::string(rest);
@@ -109,4 +110,4 @@ bool TInternetOption::GetProxy(const std::string& protocol, std::string& host, i
   return false;
 }
 
-} // namespace kolvatra
+}  // namespace kolvatra

@@ -11,7 +11,7 @@ class Registry;
 namespace kolvatra {
 
 class TInternetOption {
-public:
+ public:
   // True when the settings could be read. They come from the store's "Internet Settings" key;
   // where the store has no such key, the environment's http_proxy (or HTTP_PROXY) stands in for it.
   bool ReadProxySettings();
@@ -20,7 +20,7 @@ public:
   bool GetProxy(const std::string& protocol, std::string& host, int& port) const;
   bool UseProxy() const { return useProxy_; }
 
-private:
+ private:
   bool ReadFromStore(platform::Registry& reg);
   void ReadFromEnvironment();
   void SplitEntries();
@@ -30,4 +30,4 @@ private:
   std::vector<std::string> entries_, protocols_, hosts_, ports_;
 };
 
-} // namespace kolvatra
+}  // namespace kolvatra

@@ -83,4 +83,4 @@ void LibraryState::ApplySetup() {
   RegistryKey = copy.RegistryKey;
 }
 
-} // namespace kolvatra
+}  // namespace kolvatra

@@ -30,11 +30,11 @@ struct LibraryState {
   std::string LanguageWord = "eng";
   int32_t LastInserted = 0;
 
-  bool InitInternet(); // Ready
+  bool InitInternet();  // Ready
   void DoneInternet();
   void ApplySetup();
 };
 
 LibraryState& State();
 
-} // namespace kolvatra
+}  // namespace kolvatra

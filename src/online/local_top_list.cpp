@@ -1,5 +1,7 @@
 #include "online/local_top_list.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <exception>
@@ -8,8 +10,6 @@
 #include <optional>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "online/text.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/shell_open.h"
@@ -17,8 +17,8 @@
 namespace kolvatra {
 
 const std::array<const char*, lsFieldCount> kLocalSetupNames = {
-    "HTMLDir",   "MedalsDir", "RanksDir",   "TemplateDir", "LevelDir",   "MaxCount", "FileName",
-    "ImgHeight", "LevelWidth", "RanksWidth", "MedalWidth", "RanksExp", "MedalExp", "LevelExp"};
+    "HTMLDir",   "MedalsDir",  "RanksDir",   "TemplateDir", "LevelDir", "MaxCount", "FileName",
+    "ImgHeight", "LevelWidth", "RanksWidth", "MedalWidth",  "RanksExp", "MedalExp", "LevelExp"};
 
 namespace {
 
@@ -33,15 +33,24 @@ const std::vector<std::string> kDefaultHeader = {
     "    </TITLE>",
     "  </HEAD>"};
 const std::vector<std::string> kDefaultFooter = {"  </TBODY>", "</TABLE>", "    <HR>", "</BODY>", "</HTML>"};
-const std::vector<std::string> kTableHead = {
-    "<TABLE align=center border=1 width=100%> ", "<TBODY>", "<TR>", "  <TH> Place", "  <TH> Player",
-    "  <TH> Difficulty", "  <TH> Score", "  <TH> Date", "  <TH  colSpan=2> Rank", "  <TH> Medals", "</TR>"};
+const std::vector<std::string> kTableHead = {"<TABLE align=center border=1 width=100%> ",
+                                             "<TBODY>",
+                                             "<TR>",
+                                             "  <TH> Place",
+                                             "  <TH> Player",
+                                             "  <TH> Difficulty",
+                                             "  <TH> Score",
+                                             "  <TH> Date",
+                                             "  <TH  colSpan=2> Rank",
+                                             "  <TH> Medals",
+                                             "</TR>"};
 
 // A field of a list line may not carry the separators of the list itself: a "|" or a line break
 // in a name would split it into other fields or entries.
 std::string ListField(const std::string& text) {
   std::string out = text;
-  std::replace_if(out.begin(), out.end(), [](char c) { return c == '|' || c == '\r' || c == '\n'; }, ' ');
+  std::replace_if(
+      out.begin(), out.end(), [](char c) { return c == '|' || c == '\r' || c == '\n'; }, ' ');
   return NormalizeSpaces(out);
 }
 
@@ -50,11 +59,20 @@ std::string Html(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -89,10 +107,11 @@ bool ReadLines(const fs::path& path, std::vector<std::string>& lines) {
 }
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) text.replace(pos, from.size(), to);
+  for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
+    text.replace(pos, from.size(), to);
 }
 
-} // namespace
+}  // namespace
 
 TLocalPlayer ParseEntry(const std::string& line) {
   std::vector<std::string> f = SplitList(line, '|');
@@ -141,11 +160,11 @@ std::vector<std::string> LocalTopList::ReadList() {
 }
 
 void LocalTopList::AddLocalPlayer(const PlayerText& player) {
-  const TLocalPlayer e{ListField(player.Name), ListField(player.Score), ListField(player.Rank),
+  const TLocalPlayer e{ListField(player.Name),       ListField(player.Score),  ListField(player.Rank),
                        ListField(player.Difficulty), ListField(player.Medals), ListField(ShortDateToday())};
   if (e.Name.empty() || e.Difficulty.empty() || e.Rank.empty() || !ParseInt(e.Score)) return;
-  const std::string line =
-      NormalizeSpaces(e.Name + "|" + e.Score + "|" + e.Rank + "|" + e.Difficulty + "|" + e.Medals + "|" + e.Date + "|");
+  const std::string line = NormalizeSpaces(e.Name + "|" + e.Score + "|" + e.Rank + "|" + e.Difficulty + "|" +
+                                           e.Medals + "|" + e.Date + "|");
   const int32_t score = EntryScore(line);
 
   platform::Registry reg;
@@ -159,7 +178,8 @@ void LocalTopList::AddLocalPlayer(const PlayerText& player) {
     LocalSetup setup;
     for (size_t i = 0; i < setup.size(); ++i) setup[i] = reg.ReadString(kLocalSetupNames[i]);
     std::vector<std::string> list = SplitLines(reg.ReadString("List"));
-    const auto at = std::find_if(list.begin(), list.end(), [&](const std::string& l) { return EntryScore(l) < score; });
+    const auto at =
+        std::find_if(list.begin(), list.end(), [&](const std::string& l) { return EntryScore(l) < score; });
     const size_t inserted = size_t(at - list.begin());
     lastInserted_ = int32_t(inserted);
     list.insert(at, line);
@@ -217,27 +237,29 @@ void LocalTopList::WritePage(const LocalSetup& s, const std::vector<std::string>
     const bool highlight = n == lastInserted_ + 1;
     const std::string hi = highlight ? "<FONT COLOR=\"#FFFF00\">" : "", hiEnd = highlight ? "</FONT>" : "";
 
-    std::string levelPic = "<IMG SRC=\"" + Html(s[lsLevelDir]) + "\\" + Html(PictureName(e.Difficulty)) + Html(levelExp) +
-                           "\" alt=\"" + Html(e.Difficulty) + "\" WIDTH=" + Html(s[lsLevelWidth]) +
-                           " HEIGHT=" + Html(s[lsImgHeight]) + " BORDER=0>";
-    std::string rankPic = "<IMG SRC=\"" + Html(s[lsRanksDir]) + "\\" + Html(PictureName(e.Rank)) + Html(ranksExp) +
-                          "\" WIDTH=" + Html(s[lsRanksWidth]) + " HEIGHT=" + Html(s[lsImgHeight]) + " BORDER=0>";
+    std::string levelPic = "<IMG SRC=\"" + Html(s[lsLevelDir]) + "\\" + Html(PictureName(e.Difficulty)) +
+                           Html(levelExp) + "\" alt=\"" + Html(e.Difficulty) +
+                           "\" WIDTH=" + Html(s[lsLevelWidth]) + " HEIGHT=" + Html(s[lsImgHeight]) +
+                           " BORDER=0>";
+    std::string rankPic = "<IMG SRC=\"" + Html(s[lsRanksDir]) + "\\" + Html(PictureName(e.Rank)) +
+                          Html(ranksExp) + "\" WIDTH=" + Html(s[lsRanksWidth]) +
+                          " HEIGHT=" + Html(s[lsImgHeight]) + " BORDER=0>";
     std::string medalPics;
     for (const std::string& part : SplitList(e.Medals, ',')) {
       if (NormalizeSpaces(part).empty()) continue;
       medalPics += " <IMG SRC=\"" + Html(s[lsMedalsDir]) + "\\" + Html(PictureName(part)) + Html(medalExp) +
-                   "\" alt=\"" + Html(part) + "\" WIDTH=" + Html(s[lsMedalWidth]) + " HEIGHT=" + Html(s[lsImgHeight]) +
-                   " BORDER=0>";
+                   "\" alt=\"" + Html(part) + "\" WIDTH=" + Html(s[lsMedalWidth]) +
+                   " HEIGHT=" + Html(s[lsImgHeight]) + " BORDER=0>";
     }
     for (std::string* piece : {&levelPic, &rankPic, &medalPics})
       if (NormalizeSpaces(*piece).empty()) *piece = "&nbsp";
 
     page.push_back("<TR> <TD align=middle> " + hi + std::to_string(n) + hiEnd + " <TD align=middle> " + hi +
-                   Html(e.Name) + hiEnd + " <TD align=middle width=" + Html(s[lsLevelWidth]) + "> " + levelPic +
-                   " <TD align=middle> <B>" + hi + Html(e.Score) + hiEnd + "</B>" + " <TD align=middle> " + hi +
-                   Html(e.Date) + hiEnd + " <TD align=middle> " + hi + Html(e.Rank) + hiEnd +
-                   " <TD align=middle width=" + Html(s[lsRanksWidth]) + "> " + rankPic + " <TD align=left> " +
-                   medalPics + " </TD> </TR>");
+                   Html(e.Name) + hiEnd + " <TD align=middle width=" + Html(s[lsLevelWidth]) + "> " +
+                   levelPic + " <TD align=middle> <B>" + hi + Html(e.Score) + hiEnd + "</B>" +
+                   " <TD align=middle> " + hi + Html(e.Date) + hiEnd + " <TD align=middle> " + hi +
+                   Html(e.Rank) + hiEnd + " <TD align=middle width=" + Html(s[lsRanksWidth]) + "> " +
+                   rankPic + " <TD align=left> " + medalPics + " </TD> </TR>");
   }
   page.emplace_back();
   for (const std::string& l : templateLines("footer.htm", kDefaultFooter)) page.push_back(l);
@@ -250,10 +272,13 @@ void LocalTopList::WritePage(const LocalSetup& s, const std::vector<std::string>
   const fs::path temp = fs::path(target.string() + ".tmp." + std::to_string(::getpid()));
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw fs::filesystem_error("cannot create the top list page", temp, std::error_code(errno, std::generic_category()));
+    if (!out)
+      throw fs::filesystem_error("cannot create the top list page", temp,
+                                 std::error_code(errno, std::generic_category()));
     out << text;
     if (!out.flush())
-      throw fs::filesystem_error("cannot write the top list page", temp, std::make_error_code(std::errc::io_error));
+      throw fs::filesystem_error("cannot write the top list page", temp,
+                                 std::make_error_code(std::errc::io_error));
   }
   std::error_code renamed;
   fs::rename(temp, target, renamed);
@@ -271,4 +296,4 @@ void LocalTopList::ShowLocalTopList() {
   platform::OpenDocument(fs::absolute(path).string());
 }
 
-} // namespace kolvatra
+}  // namespace kolvatra

@@ -11,8 +11,21 @@ namespace kolvatra {
 
 // The fourteen setup values, in the order of their record and named as their registry values.
 enum LocalSetupField {
-  lsHTMLDir, lsMedalsDir, lsRanksDir, lsTemplateDir, lsLevelDir, lsMaxCount, lsFileName, lsImgHeight,
-  lsLevelWidth, lsRanksWidth, lsMedalWidth, lsRanksExp, lsMedalExp, lsLevelExp, lsFieldCount
+  lsHTMLDir,
+  lsMedalsDir,
+  lsRanksDir,
+  lsTemplateDir,
+  lsLevelDir,
+  lsMaxCount,
+  lsFileName,
+  lsImgHeight,
+  lsLevelWidth,
+  lsRanksWidth,
+  lsMedalWidth,
+  lsRanksExp,
+  lsMedalExp,
+  lsLevelExp,
+  lsFieldCount
 };
 using LocalSetup = std::array<std::string, lsFieldCount>;
 extern const std::array<const char*, lsFieldCount> kLocalSetupNames;
@@ -27,10 +40,10 @@ struct TLocalPlayer {
   std::string Name, Score, Rank, Difficulty, Medals, Date;
 };
 TLocalPlayer ParseEntry(const std::string& line);
-int32_t EntryScore(const std::string& line); // 0 when the line has no whole score
+int32_t EntryScore(const std::string& line);  // 0 when the line has no whole score
 
 class LocalTopList {
-public:
+ public:
   // `registryKey`: the game's key without a trailing backslash; `lastInserted` lives as long as
   // the library.
   LocalTopList(std::string registryKey, int32_t& lastInserted);
@@ -45,7 +58,7 @@ public:
   void ShowLocalTopList();
   bool IsLocalTopListScore(int32_t score);
 
-private:
+ private:
   // Builds the page of `list` and replaces the file.
   void WritePage(const LocalSetup& setup, const std::vector<std::string>& list);
 
@@ -53,4 +66,4 @@ private:
   int32_t& lastInserted_;
 };
 
-} // namespace kolvatra
+}  // namespace kolvatra

@@ -1,15 +1,15 @@
 #include "online/message.h"
 
-#include "online/defaults.h"
-
-#include <spawn.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "online/defaults.h"
 
 extern char** environ;
 
@@ -32,9 +32,15 @@ bool ShowWithDialogProgram(const std::string& text) {
   ::close(fd);
   bool shown = false;
   if (written) {
-    char* argv[] = {const_cast<char*>("xmessage"), const_cast<char*>("-center"), const_cast<char*>("-buttons"),
-                    const_cast<char*>("OK:0"), const_cast<char*>("-default"), const_cast<char*>("OK"),
-                    const_cast<char*>("-file"), file.data(), nullptr};
+    char* argv[] = {const_cast<char*>("xmessage"),
+                    const_cast<char*>("-center"),
+                    const_cast<char*>("-buttons"),
+                    const_cast<char*>("OK:0"),
+                    const_cast<char*>("-default"),
+                    const_cast<char*>("OK"),
+                    const_cast<char*>("-file"),
+                    file.data(),
+                    nullptr};
     pid_t pid = 0;
     if (::posix_spawnp(&pid, "xmessage", nullptr, nullptr, argv, environ) == 0) {
       int status = 0;
@@ -48,7 +54,7 @@ bool ShowWithDialogProgram(const std::string& text) {
   return shown;
 }
 
-} // namespace
+}  // namespace
 
 void ShowMessage(const std::string& text) {
   if (HasDisplay() && ShowWithDialogProgram(text)) return;
@@ -56,4 +62,4 @@ void ShowMessage(const std::string& text) {
   std::fflush(stderr);
 }
 
-} // namespace kolvatra
+}  // namespace kolvatra

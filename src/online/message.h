@@ -9,4 +9,4 @@ namespace kolvatra {
 
 void ShowMessage(const std::string& text);
 
-} // namespace kolvatra
+}  // namespace kolvatra

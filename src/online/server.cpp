@@ -12,7 +12,7 @@ const com::ServerClass kClass{CLSID_InternetGame, "Dovetrel Internet DLL", "R_In
 
 // One factory for the life of the library; its references do not keep the library alive.
 class ClassFactory final : public IClassFactory {
-public:
+ public:
   HRESULT QueryInterface(const GUID* iid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -30,7 +30,7 @@ public:
     TInternetGame* object = new (std::nothrow) TInternetGame();
     if (!object) return E_OUTOFMEMORY;
     const HRESULT hr = object->QueryInterface(iid, out);
-    object->Release(); // the interface handed out holds the only reference
+    object->Release();  // the interface handed out holds the only reference
     return hr;
   }
 
@@ -42,8 +42,8 @@ public:
 
 ClassFactory gFactory;
 
-} // namespace
-} // namespace kolvatra
+}  // namespace
+}  // namespace kolvatra
 
 KOLVATRA_EXPORT HRESULT DllGetClassObject(const GUID* clsid, const GUID* iid, void** out) {
   if (!out) return E_POINTER;
@@ -56,7 +56,8 @@ KOLVATRA_EXPORT HRESULT DllCanUnloadNow() { return kolvatra::gServerReferences =
 
 KOLVATRA_EXPORT HRESULT DllRegisterServer() {
   try {
-    com::RegisterServerClass(kolvatra::kClass, com::ModulePath(reinterpret_cast<const void*>(&DllRegisterServer)));
+    com::RegisterServerClass(kolvatra::kClass,
+                             com::ModulePath(reinterpret_cast<const void*>(&DllRegisterServer)));
     return S_OK;
   } catch (...) {
     return SELFREG_E_CLASS;

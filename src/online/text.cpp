@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <ctime>
+#include <iomanip>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
-#include <iomanip>
 
 namespace kolvatra {
 
@@ -115,4 +115,4 @@ std::string ShortDateToday() {
   return out.str();
 }
 
-} // namespace kolvatra
+}  // namespace kolvatra

@@ -12,7 +12,7 @@ namespace kolvatra {
 
 // Trims spaces at both ends and reduces every inner run of spaces to one.
 std::string NormalizeSpaces(std::string_view text);
-std::string Trim(std::string_view text); // spaces and control characters
+std::string Trim(std::string_view text);  // spaces and control characters
 std::string LowerAscii(std::string_view text);
 
 // Lines separated by LF or CR LF (a lone CR ends a line too); a final line break adds no line.
@@ -32,4 +32,4 @@ std::string PercentEncode(std::string_view text);
 // Today's date in the user's short date form.
 std::string ShortDateToday();
 
-} // namespace kolvatra
+}  // namespace kolvatra

@@ -98,4 +98,4 @@ void TTopList::ShowResult() const {
   ShowMessage("Code=" + std::to_string(result_.Code) + "  Descript=" + result_.Descript);
 }
 
-} // namespace kolvatra
+}  // namespace kolvatra

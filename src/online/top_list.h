@@ -20,13 +20,13 @@ struct TNewPlayer {
 };
 
 class TTopList {
-public:
-  TTopList(); // without a connection (libcurl failed) every request fails at once
+ public:
+  TTopList();  // without a connection (libcurl failed) every request fails at once
 
   std::string Host = DefaultServerHost();
   std::string GetLastPath = "cgi-bin/get_last.pl";
   std::string SetNewPath = "cgi-bin/set_new.pl";
-  std::string Url; // the last request's address
+  std::string Url;  // the last request's address
   int32_t Port = 80;
   bool UseProxy = false;
   int32_t ProxyPort = 0;
@@ -34,17 +34,17 @@ public:
   int32_t Timeout = 5000;
 
   bool CheckInternet();
-  int32_t GetLast(); // -1 on any failure
+  int32_t GetLast();  // -1 on any failure
   bool SendNew(const TNewPlayer& player);
   bool ParseResult(const std::string& body);
   void ShowResult() const;
   const THTTPResult& Result() const { return result_; }
 
-private:
+ private:
   void Prepare();
 
   std::unique_ptr<HttpClient> http_;
   THTTPResult result_;
 };
 
-} // namespace kolvatra
+}  // namespace kolvatra

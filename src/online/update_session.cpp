@@ -31,7 +31,7 @@ TExsistsComponent ParseInstalled(const std::string& line) {
   return {f.empty() ? NormalizeSpaces(line) : f[0], std::string()};
 }
 
-} // namespace
+}  // namespace
 
 std::optional<TUpdateFile> ParseUpdateLine(const std::string& line) {
   const auto f = TerminatedFields(line, 8);
@@ -42,7 +42,8 @@ std::optional<TUpdateFile> ParseUpdateLine(const std::string& line) {
 std::optional<std::string> PlainFileName(const std::string& name) {
   const size_t slash = name.find_last_of("/\\");
   std::string plain = Trim(slash == std::string::npos ? name : name.substr(slash + 1));
-  if (plain.empty() || plain == "." || plain == ".." || plain.find('\0') != std::string::npos) return std::nullopt;
+  if (plain.empty() || plain == "." || plain == ".." || plain.find('\0') != std::string::npos)
+    return std::nullopt;
   return plain;
 }
 
@@ -110,7 +111,8 @@ bool TUpdateSession::DownloadByTitles(const std::vector<std::string>& titles) {
     downloaded_.clear();
     failed_.clear();
     for (const std::string& title : titles) {
-      const auto it = std::find_if(updateList_.begin(), updateList_.end(), [&](const TUpdateFile& e) { return e.Title == title; });
+      const auto it = std::find_if(updateList_.begin(), updateList_.end(),
+                                   [&](const TUpdateFile& e) { return e.Title == title; });
       if (it == updateList_.end()) continue;
       files.push_back(it->FileName);
       status_.TotalSize += ParseInt(it->Size).value_or(0);
@@ -154,8 +156,9 @@ int32_t TUpdateSession::DownloadFree(bool skipInstalled) {
 
 bool TUpdateSession::DownloadFile(const std::string& fileName) {
   if (!http_) return false;
-  const auto entry = std::find_if(updateList_.begin(), updateList_.end(),
-                                  [&](const TUpdateFile& e) { return LowerAscii(e.FileName) == LowerAscii(fileName); });
+  const auto entry = std::find_if(updateList_.begin(), updateList_.end(), [&](const TUpdateFile& e) {
+    return LowerAscii(e.FileName) == LowerAscii(fileName);
+  });
   {
     std::lock_guard lock(statusMutex_);
     status_.CurrentReceived = 0;
@@ -167,7 +170,8 @@ bool TUpdateSession::DownloadFile(const std::string& fileName) {
   Prepare();
   try {
     std::filesystem::create_directories(UpdateFolder);
-    http_->GetToFile("http://" + entry->Location + entry->FileName, (std::filesystem::path(UpdateFolder) / *plain).string());
+    http_->GetToFile("http://" + entry->Location + entry->FileName,
+                     (std::filesystem::path(UpdateFolder) / *plain).string());
   } catch (const std::exception&) {
     return false;
   }
@@ -199,4 +203,4 @@ void TUpdateSession::LoadInstalled(const std::string& fileName) {
 
 void TUpdateSession::AddInstalled(const std::string& line) { installed_.push_back(ParseInstalled(line)); }
 
-} // namespace kolvatra
+}  // namespace kolvatra

@@ -33,8 +33,8 @@ struct TExsistsComponent {
 
 struct TRcvdStatus {
   std::string CurrentFile;
-  int32_t CurrentIndex = 0, FileCount = 0, CurrentSize = 0, CurrentReceived = 0, TotalSize = 0, TotalReceived = 0,
-          DownloadedCount = 0;
+  int32_t CurrentIndex = 0, FileCount = 0, CurrentSize = 0, CurrentReceived = 0, TotalSize = 0,
+          TotalReceived = 0, DownloadedCount = 0;
 };
 
 // What GetDownloadStatus reports: the figures, with TotalReceived including the running file.
@@ -44,8 +44,8 @@ struct DownloadReport {
 };
 
 class TUpdateSession {
-public:
-  TUpdateSession(); // without a connection (libcurl failed) every request fails at once
+ public:
+  TUpdateSession();  // without a connection (libcurl failed) every request fails at once
 
   // Settings, overwritten from the setup.
   std::string Host;
@@ -61,7 +61,7 @@ public:
   std::string Language = "eng";
   std::string FreeWord = "Free";
 
-  int32_t FetchList(); // number of entries, -1 on failure
+  int32_t FetchList();  // number of entries, -1 on failure
   int32_t ListOffered(std::vector<std::string>& list, bool skipInstalled, bool showPrice, int kindMask) const;
   bool DownloadByTitles(const std::vector<std::string>& titles);
   int32_t DownloadFree(bool skipInstalled);
@@ -75,17 +75,17 @@ public:
   void AddInstalled(const std::string& line);
   const std::vector<TExsistsComponent>& Installed() const { return installed_; }
 
-private:
+ private:
   void Prepare();
 
   std::unique_ptr<HttpClient> http_;
   std::vector<TUpdateFile> updateList_;
   std::vector<TExsistsComponent> installed_;
   std::atomic<bool> cancelled_{false};
-  mutable std::mutex statusMutex_; // the status may be polled from another thread
+  mutable std::mutex statusMutex_;  // the status may be polled from another thread
   TRcvdStatus status_;
   bool transferRunning_ = false;
   std::vector<std::string> downloaded_, failed_;
 };
 
-} // namespace kolvatra
+}  // namespace kolvatra

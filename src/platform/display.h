@@ -12,14 +12,14 @@ namespace platform {
 // What the window and the devices report, in the order they happened.
 struct Event {
   enum class Kind : uint8_t {
-    Quit,          // the window was closed or the process asked to end
-    KeyDown,       // Key = Windows virtual-key code
+    Quit,     // the window was closed or the process asked to end
+    KeyDown,  // Key = Windows virtual-key code
     KeyUp,
-    TextInput,     // Text = UTF-8 text typed
-    MouseDown,     // Button 0 left, 1 right, 2 middle; X, Y relative to the client area
+    TextInput,  // Text = UTF-8 text typed
+    MouseDown,  // Button 0 left, 1 right, 2 middle; X, Y relative to the client area
     MouseUp,
     MouseMove,
-    FocusGained,   // the application becomes active
+    FocusGained,  // the application becomes active
     FocusLost,
     Minimized,
     Restored,
@@ -58,10 +58,10 @@ class Display {
   virtual void Present() = 0;
 
   virtual void SetCaption(const std::string& caption) = 0;
-  virtual void Show() = 0;            // make the window visible
-  virtual void Hide() = 0;            // minimise (hide to tray stand-in)
-  virtual void Restore() = 0;         // restore from minimised
-  virtual void Raise() = 0;           // bring to the front and focus
+  virtual void Show() = 0;             // make the window visible
+  virtual void Hide() = 0;             // minimise (hide to tray stand-in)
+  virtual void Restore() = 0;          // restore from minimised
+  virtual void Raise() = 0;            // bring to the front and focus
   virtual bool IsVisible() const = 0;  // shown and not minimised
   virtual bool HasFocus() const = 0;
 
@@ -88,7 +88,6 @@ class Display {
 
 // Backend table: TEZBROLIN_BACKEND picks one by name ("sdl", "headless"); otherwise the first
 // that starts among those that show a window. Returns nullptr when none can start.
-std::unique_ptr<Display> CreateDisplay(const std::string& caption, int32_t width = 800,
-                                       int32_t height = 600);
+std::unique_ptr<Display> CreateDisplay(const std::string& caption, int32_t width = 800, int32_t height = 600);
 
 }  // namespace platform

@@ -15,7 +15,7 @@ class Input {
 
   bool KeyHeld(uint16_t vk) const { return display_->KeyHeld(vk); }
   TPoint MousePosition() const { return display_->PointerPosition(); }  // screen coordinates
-  uint8_t MouseButtons() const { return display_->MouseButtons(); }      // ssLeft/ssRight/ssMiddle
+  uint8_t MouseButtons() const { return display_->MouseButtons(); }     // ssLeft/ssRight/ssMiddle
   // A missing joystick reads as centred axes and no buttons.
   JoystickState Joystick() const { return display_->Joystick(); }
 

@@ -33,7 +33,7 @@ struct PictureMessageBox {
   uint32_t TextColour = 65408;  // a COLORREF (0x00BBGGRR)
   std::string FontFile;         // TrueType file for the title (bold) and the text
   std::string BoldFontFile;
-  int32_t FontHeight = 11;      // character height of the text in pixels
+  int32_t FontHeight = 11;  // character height of the text in pixels
 };
 
 // The answers of the window.

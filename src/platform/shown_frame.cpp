@@ -6,8 +6,9 @@
 namespace platform {
 namespace {
 
-// Rows are compared in bands; each band's changes become one rectangle around its changed pixels. Bands of 16 rows keep the list short (at most 38 for 600 rows) while
-// a small moving sprite still costs little more than its own area.
+// Rows are compared in bands; each band's changes become one rectangle around its changed pixels. Bands of 16
+// rows keep the list short (at most 38 for 600 rows) while a small moving sprite still costs little more than
+// its own area.
 constexpr int32_t kBandRows = 16;
 // Two neighbouring rectangles become one when that adds no more than this many unchanged pixels:
 // every rectangle costs a request to the window system, a few hundred pixels cost less.
@@ -62,7 +63,8 @@ const std::vector<TRect>& ShownFrame::Update(const Surface& frame) {
   }
   for (const TRect& r : changed_) {
     for (int32_t y = r.Top; y < r.Bottom; ++y)
-      std::copy(frame.Row(y) + r.Left, frame.Row(y) + r.Right, pixels_.data() + static_cast<size_t>(y) * w + r.Left);
+      std::copy(frame.Row(y) + r.Left, frame.Row(y) + r.Right,
+                pixels_.data() + static_cast<size_t>(y) * w + r.Left);
   }
   return changed_;
 }

@@ -10,13 +10,23 @@ using Word = TExecuteLine::Word;
 // queued by the game but keep their sizes so that a queue holding them is still walked correctly.
 int32_t CommandSize(Word word0) {
   switch (word0) {
-    case 1: return 4;
-    case 2: return 5;
-    case 4: case 6: case 7: return 1;
-    case 8: return 6;
-    case 9: case 11: return 3;
-    case 10: return 2;
-    default: return 0;
+    case 1:
+      return 4;
+    case 2:
+      return 5;
+    case 4:
+    case 6:
+    case 7:
+      return 1;
+    case 8:
+      return 6;
+    case 9:
+    case 11:
+      return 3;
+    case 10:
+      return 2;
+    default:
+      return 0;
   }
 }
 
@@ -51,14 +61,14 @@ void TExecuteLine::QueueNextLevel() {
 
 void TExecuteLine::QueueScriptSound(Word key, TGPStructure* object, uint8_t force, uint8_t loop,
                                     int16_t unused, int16_t y, int16_t x) {
-  const Word w[] = {cmd_Sound, key, Ref(object), Halves(x, y), Halves(loop, force),
-                    Halves(unused, 0)};
+  const Word w[] = {cmd_Sound, key, Ref(object), Halves(x, y), Halves(loop, force), Halves(unused, 0)};
   Queue(w, 6, fl_Sound);
 }
 
-void TExecuteLine::QueueSound(uint16_t identifier, TGPStructure* object, uint8_t force,
-                              uint8_t loop, int16_t unused, int16_t y, int16_t x) {
-  const Word w[] = {cmd_Sound, SoundIdentifierKey(identifier), Ref(object), Halves(x, y),
+void TExecuteLine::QueueSound(uint16_t identifier, TGPStructure* object, uint8_t force, uint8_t loop,
+                              int16_t unused, int16_t y, int16_t x) {
+  const Word w[] = {cmd_Sound,           SoundIdentifierKey(identifier),
+                    Ref(object),         Halves(x, y),
                     Halves(loop, force), Halves(unused, 0)};
   Queue(w, 6, fl_Sound | fl_IdentifiedSound);
 }
@@ -111,8 +121,7 @@ bool TExecuteLine::BeginRedirect() {
 void TExecuteLine::EndRedirect() {
   if (!Redirecting) return;
   if (Secondary->EndMark > 0) {
-    std::copy(Secondary->Buffer.begin(), Secondary->Buffer.begin() + Secondary->EndMark,
-              Buffer.begin());
+    std::copy(Secondary->Buffer.begin(), Secondary->Buffer.begin() + Secondary->EndMark, Buffer.begin());
     Position = Secondary->Position;
     EndMark = Secondary->EndMark;
   }

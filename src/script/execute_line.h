@@ -48,8 +48,8 @@ class TExecuteLine {
   // A sound named by `key`: an object whose current description names it, or SoundIdentifierKey.
   void QueueScriptSound(Word key, TGPStructure* object, uint8_t force, uint8_t loop, int16_t unused,
                         int16_t y, int16_t x);
-  void QueueSound(uint16_t identifier, TGPStructure* object, uint8_t force, uint8_t loop,
-                  int16_t unused, int16_t y, int16_t x);
+  void QueueSound(uint16_t identifier, TGPStructure* object, uint8_t force, uint8_t loop, int16_t unused,
+                  int16_t y, int16_t x);
   void QueueShowMain(TGPStructure* element, TGPStructure* caller);
   void QueueShowOver(TGPStructure* element, int32_t parameter);
   void QueueHide(TGPStructure* element);

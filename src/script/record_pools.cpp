@@ -9,8 +9,7 @@ void TListAskMove::Reset() {
   InUse = 0;
 }
 
-TAskMove* TListAskMove::Request(TGPObject* mover, TGPObject* other, const TRect& rectA,
-                                const TRect& rectB) {
+TAskMove* TListAskMove::Request(TGPObject* mover, TGPObject* other, const TRect& rectA, const TRect& rectB) {
   TAskMove* request = Take();
   request->Mover = mover;
   request->Other = other;

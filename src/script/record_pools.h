@@ -19,8 +19,8 @@ using TOrderHandler = void (*)(TGPObject& Object, TOrder& Order, uint8_t Mode, c
 // re-set when an order is given.
 struct TOrder {
   TOrder* Next = nullptr;
-  uint8_t Value = 0;   // low 7 bits of the value given with the order
-  uint8_t State = 0;   // bit 7: also runs while an in-line command runs
+  uint8_t Value = 0;  // low 7 bits of the value given with the order
+  uint8_t State = 0;  // bit 7: also runs while an in-line command runs
   TOrderHandler Handler = nullptr;
   int32_t Param1 = 0;
   int32_t Param2 = 0;

@@ -62,7 +62,8 @@ void TGPField::Write(const TFieldValue& value) {
       if (v >= 0 && v <= 255) Members.set(static_cast<size_t>(v));
       break;
     }
-    default: break;
+    default:
+      break;
   }
   Changed = true;
 }
@@ -71,11 +72,20 @@ TFieldValue TGPField::Read() {
   TFieldValue result = int32_t{0};
   if (!store_.empty()) {
     switch (FieldType) {
-      case ftInteger: result = Get<int32_t>(store_, 0); break;
-      case ftBoolean: result = store_[0] != 0; break;
-      case ftFloat: result = Get<double>(store_, 0); break;
-      case ftArray: result = Get<int32_t>(store_, static_cast<size_t>(ReadIndex) * 4); break;
-      default: break;
+      case ftInteger:
+        result = Get<int32_t>(store_, 0);
+        break;
+      case ftBoolean:
+        result = store_[0] != 0;
+        break;
+      case ftFloat:
+        result = Get<double>(store_, 0);
+        break;
+      case ftArray:
+        result = Get<int32_t>(store_, static_cast<size_t>(ReadIndex) * 4);
+        break;
+      default:
+        break;
     }
   }
   Changed = false;
@@ -85,14 +95,17 @@ TFieldValue TGPField::Read() {
 std::string TGPField::ReadText() {
   const TFieldValue value = Read();
   switch (FieldType) {
-    case ftInteger: return std::to_string(AsInteger(value));
-    case ftBoolean: return AsInteger(value) != 0 ? "true" : "false";
+    case ftInteger:
+      return std::to_string(AsInteger(value));
+    case ftBoolean:
+      return AsInteger(value) != 0 ? "true" : "false";
     case ftFloat: {
       char text[32];
       std::snprintf(text, sizeof text, "%.15g", AsFloat(value));
       return text;
     }
-    default: return std::string();
+    default:
+      return std::string();
   }
 }
 
@@ -108,9 +121,12 @@ int32_t TGPField::Count() const {
   switch (FieldType) {
     case ftInteger:
     case ftBoolean:
-    case ftFloat: return 1;
-    case ftArray: return Size() / 4;
-    default: return 0;
+    case ftFloat:
+      return 1;
+    case ftArray:
+      return Size() / 4;
+    default:
+      return 0;
   }
 }
 

@@ -9,7 +9,17 @@
 class TGPStructure;
 
 enum TGPFieldType : uint8_t {
-  ftNo, ftString, ftInteger, ftBoolean, ftFloat, ftDate, ftTime, ftBytes, ftMemo, ftGraphic, ftArray,
+  ftNo,
+  ftString,
+  ftInteger,
+  ftBoolean,
+  ftFloat,
+  ftDate,
+  ftTime,
+  ftBytes,
+  ftMemo,
+  ftGraphic,
+  ftArray,
 };
 
 // A value as it crosses between the game and its gauges.

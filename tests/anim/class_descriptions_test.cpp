@@ -40,7 +40,8 @@ TEST(ClassDescriptions, StreamSetsOnlyWhatItNamesOverTheDefaults) {
 
 TEST(ClassDescriptions, SevenSlidesInARowAndFewerFail) {
   std::vector<TComponentRecord> records;
-  for (int i = 1; i <= 7; ++i) records.push_back(Record("TOneSlide", {{"IDCondition", TStreamValue::Integer(i)}}));
+  for (int i = 1; i <= 7; ++i)
+    records.push_back(Record("TOneSlide", {{"IDCondition", TStreamValue::Integer(i)}}));
   auto stream = StreamOf(records);
   auto slides = ReadDescriptions<TOneSlide>(stream, 7);
   ASSERT_EQ(slides.size(), 7u);
@@ -95,10 +96,10 @@ TEST(ClassDescriptions, BaseRectangleGrowsWithSizeStepOnlyWhenTheSlideSaysSo) {
   };
   // Base (10, 20, 30, 40), growth 2 across and 3 down, size step 2.
   const Case cases[] = {
-      {swNo, 1, 4, {10, 20, 30, 40}},    // one column: plain
-      {swNo, 4, 1, {10, 20, 30, 40}},    // one row: plain
-      {swNo, 4, 4, {6, 14, 34, 46}},     // a grid of frames grows
-      {swSize, 1, 1, {6, 14, 34, 46}},   // size style always grows
+      {swNo, 1, 4, {10, 20, 30, 40}},   // one column: plain
+      {swNo, 4, 1, {10, 20, 30, 40}},   // one row: plain
+      {swNo, 4, 4, {6, 14, 34, 46}},    // a grid of frames grows
+      {swSize, 1, 1, {6, 14, 34, 46}},  // size style always grows
   };
   for (const auto& c : cases) {
     TOneSlide s;

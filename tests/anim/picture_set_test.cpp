@@ -13,8 +13,14 @@ struct SetBytes {
     out.Bytes("GP_R", 5);
     out.F64(version);
   }
-  SetBytes& Name(const std::string& s) { out.LongString(s); return *this; }
-  SetBytes& Length(int32_t n) { out.I32(n); return *this; }
+  SetBytes& Name(const std::string& s) {
+    out.LongString(s);
+    return *this;
+  }
+  SetBytes& Length(int32_t n) {
+    out.I32(n);
+    return *this;
+  }
   SetBytes& End() { return Length(kPictureListEnd); }
   TPictureSet Read() {
     TMemoryStream stream(out.Data());

@@ -18,7 +18,8 @@ class MainForm : public ::testing::Test {
     form_.Input = std::make_unique<platform::Input>(headless_);
     TArchiveWriter writer;
     writer.AddEntry("Strings", "Title", {'T'});
-    form_.Archive = std::make_unique<TGPResource>(std::make_unique<TMemoryStream>(writer.Build()), "test.bif");
+    form_.Archive =
+        std::make_unique<TGPResource>(std::make_unique<TMemoryStream>(writer.Build()), "test.bif");
     ASSERT_EQ(form_.Archive->Status, 0);
     form_.StartEngine();
     ASSERT_NE(form_.Kernel, nullptr);
@@ -47,10 +48,10 @@ TEST_F(MainForm, CursorIsConfinedOnlyInPlayAndOnlyWithMouseCapture) {
     bool confinedAfter;
   };
   const Case cases[] = {
-      {true, ck_Play, false, true},         {false, ck_Play, false, false},
-      {true, ck_EndLife, true, true},       {true, ck_EndLife, false, false},
-      {true, ck_Interface, true, false},    {true, ck_MainInterface, true, false},
-      {true, ck_EndGames, true, false},     {true, ck_Designer, true, false},
+      {true, ck_Play, false, true},      {false, ck_Play, false, false},
+      {true, ck_EndLife, true, true},    {true, ck_EndLife, false, false},
+      {true, ck_Interface, true, false}, {true, ck_MainInterface, true, false},
+      {true, ck_EndGames, true, false},  {true, ck_Designer, true, false},
   };
   for (const Case& c : cases) {
     form_.MouseCapture = c.capture;

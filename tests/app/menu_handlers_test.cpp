@@ -12,10 +12,10 @@ TEST(KeyAssignment, RefusesTheKeysThatCannotBeAssigned) {
     bool assignable;
   };
   const Case cases[] = {
-      {8, false},   {13, false},  {27, false},  {16, true},  {17, true},  {18, true},  {19, true},
-      {20, false},  {32, true},   {33, false},  {37, true},  {40, true},  {45, false}, {48, true},
-      {65, true},   {91, false},  {96, false},  {106, true}, {112, true}, {144, false}, {145, false},
-      {186, false}, {192, false}, {193, true},  {219, false}, {222, false}, {223, true}, {240, true},
+      {8, false},   {13, false},  {27, false}, {16, true},   {17, true},   {18, true},   {19, true},
+      {20, false},  {32, true},   {33, false}, {37, true},   {40, true},   {45, false},  {48, true},
+      {65, true},   {91, false},  {96, false}, {106, true},  {112, true},  {144, false}, {145, false},
+      {186, false}, {192, false}, {193, true}, {219, false}, {222, false}, {223, true},  {240, true},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyCanBeAssigned(c.key), c.assignable) << c.key;
 }
@@ -56,10 +56,13 @@ TEST(PanelScript, LinesAreTakenOncePerPanelAndCommentsNever) {
       "OwnerClass=1, TGPDataText.Create(IDClass=1, Field=fd_Level)",
       "OwnerClass=x, TGPText.Create",
   };
-  EXPECT_EQ(TSidePanels::NextPanelLine(script, 1), "OwnerClass=1, TGPDataText.Create(IDClass=1, Field=fd_Level)");
+  EXPECT_EQ(TSidePanels::NextPanelLine(script, 1),
+            "OwnerClass=1, TGPDataText.Create(IDClass=1, Field=fd_Level)");
   EXPECT_EQ(TSidePanels::NextPanelLine(script, 1), std::nullopt);
-  EXPECT_EQ(TSidePanels::NextPanelLine(script, 2), "OwnerClass=2, TGPCount.Create(IDClass=18, Field=fd_Life)");
-  EXPECT_EQ(TSidePanels::NextPanelLine(script, -1), "OwnerClass=x, TGPText.Create");  // unreadable counts as -1
+  EXPECT_EQ(TSidePanels::NextPanelLine(script, 2),
+            "OwnerClass=2, TGPCount.Create(IDClass=18, Field=fd_Life)");
+  EXPECT_EQ(TSidePanels::NextPanelLine(script, -1),
+            "OwnerClass=x, TGPText.Create");  // unreadable counts as -1
   EXPECT_EQ(script.size(), 1u);
 }
 

@@ -78,10 +78,9 @@ TEST_F(WindowMessage, AnswersFromTheInputScriptOrWithTheButtonsItOffers) {
     int answer;
   };
   const Case cases[] = {
-      {2, 1, 2}, {1, 1, 1},
-      {0, 1, 1},   // OK and Cancel offered: OK
-      {0, 0, 1},   // OK only
-      {0, -1, 0},  // no button: nothing can answer
+      {2, 1, 2},  {1, 1, 1}, {0, 1, 1},  // OK and Cancel offered: OK
+      {0, 0, 1},                         // OK only
+      {0, -1, 0},                        // no button: nothing can answer
   };
   for (const Case& c : cases) {
     if (c.scripted != 0) headless_->PushMessageAnswer(c.scripted);

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 // The game's link to the library, with a registry store and a program folder of the test's own.
 class OnlineServicesTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     dir_ = fs::path(TZB_TEST_TMP) / ("online-services-" + std::to_string(::getpid()) + "-" +
                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -28,7 +28,8 @@ protected:
   }
   void RegisterLibrary(const std::string& path) {
     platform::Registry reg;
-    ASSERT_TRUE(reg.OpenKey("\\Software\\Classes\\CLSID\\{7FB3E3A1-829C-11D3-8032-00A0C941A56C}\\InprocServer32", true));
+    ASSERT_TRUE(reg.OpenKey(
+        "\\Software\\Classes\\CLSID\\{7FB3E3A1-829C-11D3-8032-00A0C941A56C}\\InprocServer32", true));
     reg.WriteString("", path);
   }
   OnlineStartSettings Settings() const {
@@ -115,4 +116,4 @@ TEST(GameLocalTopListValues, ArePlausible) {
   EXPECT_FALSE(v.FileName.empty());
 }
 
-} // namespace
+}  // namespace

@@ -41,7 +41,8 @@ class SessionWorld : public ::testing::Test {
       if (confirmMessages && onOk) onOk();
       if (confirmMessages && onHide) onHide();
     };
-    session = std::make_unique<TGameSession>(*kernel, std::string(TZB_BIN_DIR) + "/Resource", std::move(host));
+    session =
+        std::make_unique<TGameSession>(*kernel, std::string(TZB_BIN_DIR) + "/Resource", std::move(host));
   }
   ~SessionWorld() override {
     // The pools are process-wide: empty them while this kernel's classes still exist.

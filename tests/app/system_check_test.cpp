@@ -38,15 +38,41 @@ TEST_F(SystemCheck, DecisionsOnTheMachine) {
   const Case cases[] = {
       {"good machine", [](TSystemFacts&) {}, true, {}},
       {"no display", [](TSystemFacts& f) { f.DisplayReady = false; }, false, {{6, -1}}},
-      {"screen exactly 800 x 600", [](TSystemFacts& f) { f.Screen = {800, 600}; }, true, {}},
-      {"screen 799 wide", [](TSystemFacts& f) { f.Screen = {799, 600}; }, false, {{10, -1}}},
-      {"screen 599 high", [](TSystemFacts& f) { f.Screen = {1024, 599}; }, false, {{10, -1}}},
+      {"screen exactly 800 x 600",
+       [](TSystemFacts& f) {
+         f.Screen = {800, 600};
+       },
+       true,
+       {}},
+      {"screen 799 wide",
+       [](TSystemFacts& f) {
+         f.Screen = {799, 600};
+       },
+       false,
+       {{10, -1}}},
+      {"screen 599 high",
+       [](TSystemFacts& f) {
+         f.Screen = {1024, 599};
+       },
+       false,
+       {{10, -1}}},
       {"sound library missing", [](TSystemFacts& f) { f.Versions.Sound = ""; }, false, {{13, -1}}},
-      {"display library of generation 1", [](TSystemFacts& f) { f.Versions.Display = "1.2.15"; }, false, {{14, -1}}},
+      {"display library of generation 1",
+       [](TSystemFacts& f) { f.Versions.Display = "1.2.15"; },
+       false,
+       {{14, -1}}},
       {"version without a digit", [](TSystemFacts& f) { f.Versions.Input = "x"; }, false, {{14, -1}}},
-      {"next generation library", [](TSystemFacts& f) { f.Versions = {"3.1.0", "3.1.0", "3.0.0"}; }, true, {}},
+      {"next generation library",
+       [](TSystemFacts& f) {
+         f.Versions = {"3.1.0", "3.1.0", "3.0.0"};
+       },
+       true,
+       {}},
       {"15 MB of memory", [](TSystemFacts& f) { f.Info.TotalPhysical = 15u << 20; }, true, {}},
-      {"14.9 MB of memory", [](TSystemFacts& f) { f.Info.TotalPhysical = (15u << 20) - 104858; }, false, {{7, -1}}},
+      {"14.9 MB of memory",
+       [](TSystemFacts& f) { f.Info.TotalPhysical = (15u << 20) - 104858; },
+       false,
+       {{7, -1}}},
       {"more than 4 GB, saturated", [](TSystemFacts& f) { f.Info.TotalPhysical = UINT32_MAX; }, true, {}},
       {"one processor at 166.0 MHz", [](TSystemFacts& f) { f.Info.ProcessorMHz = 166.0; }, true, {{8, 0}}},
       {"one processor at 166.1 MHz", [](TSystemFacts& f) { f.Info.ProcessorMHz = 166.1; }, true, {}},
@@ -96,12 +122,12 @@ TEST_F(SystemCheck, LanguageFromTheSystemAndTheLangOption) {
       {"407", {}, "407", 238},
       {"409", {}, "409", 1},
       {"419", {}, "419", 204},
-      {"416", {}, "409", 1},                        // unknown system language
-      {"", {}, "409", 1},                           // none found
-      {"409", {"Lang", "419"}, "419", 204},         // the option wins
-      {"407", {"-lang", "409"}, "409", 1},          // containment, case ignored
-      {"419", {"Lang", "410"}, "419", 204},         // unknown code ignored
-      {"409", {"Lang"}, "409", 1},                  // no value
+      {"416", {}, "409", 1},                 // unknown system language
+      {"", {}, "409", 1},                    // none found
+      {"409", {"Lang", "419"}, "419", 204},  // the option wins
+      {"407", {"-lang", "409"}, "409", 1},   // containment, case ignored
+      {"419", {"Lang", "410"}, "419", 204},  // unknown code ignored
+      {"409", {"Lang"}, "409", 1},           // no value
       {"409", {"Level", "Lang", "407"}, "407", 238},
   };
   for (const Case& c : cases) {

@@ -245,7 +245,8 @@ TEST(Wave, RoundTripAndChunkWalking) {
   uint32_t huge = 0xFFFFFFF0;
   std::memcpy(&long_data[40], &huge, 4);
   std::memcpy(&long_data[4], &huge, 4);
-  EXPECT_EQ(DecodeWave(long_data).Samples, std::vector<uint8_t>(wave.Samples.begin(), wave.Samples.begin() + 4));
+  EXPECT_EQ(DecodeWave(long_data).Samples,
+            std::vector<uint8_t>(wave.Samples.begin(), wave.Samples.begin() + 4));
 
   // In a stream the reader takes only the RIFF length.
   std::vector<uint8_t> entry = file;

@@ -16,8 +16,9 @@ class TTestFont : public TPersistent {
   int32_t Size = 8;
   std::string Name = "Sans";
   static const TPropertyTable& Table() {
-    static const TPropertyTable table("TTestFont", nullptr,
-                                      {IntProperty("Size", &TTestFont::Size), StringProperty("Name", &TTestFont::Name)});
+    static const TPropertyTable table(
+        "TTestFont", nullptr,
+        {IntProperty("Size", &TTestFont::Size), StringProperty("Name", &TTestFont::Name)});
     return table;
   }
   const TPropertyTable& PublishedProperties() const override { return Table(); }
@@ -45,7 +46,8 @@ class TTestSlide : public TComponent {
          IntProperty("IDWav", &TTestSlide::IDWav), IntProperty("HTicks", &TTestSlide::HTicks),
          EnumProperty("Style", &TTestSlide::Style, {"tsNo", "tsSize", "tsAll"}),
          BoolProperty("Visible", &TTestSlide::Visible), FloatProperty("Scale", &TTestSlide::Scale),
-         SetProperty("Options", &TTestSlide::Options, {"opA", "opB", "opC"}), ObjectProperty("Font", &TTestSlide::Font),
+         SetProperty("Options", &TTestSlide::Options, {"opA", "opB", "opC"}),
+         ObjectProperty("Font", &TTestSlide::Font),
          CustomProperty(
              "OnClick", TPropertyKind::Method,
              [](const TPersistent& o) { return TPropertyValue(static_cast<const TTestSlide&>(o).OnClick); },
@@ -62,8 +64,9 @@ class TTestDerived : public TTestSlide {
  public:
   int32_t Extra = 0;
   static const TPropertyTable& Table() {
-    static const TPropertyTable table("TTestDerived", &TTestSlide::Table(),
-                                      {IntProperty("Extra", &TTestDerived::Extra), IntProperty("IDName", &TTestDerived::Extra)});
+    static const TPropertyTable table(
+        "TTestDerived", &TTestSlide::Table(),
+        {IntProperty("Extra", &TTestDerived::Extra), IntProperty("IDName", &TTestDerived::Extra)});
     return table;
   }
   const TPropertyTable& PublishedProperties() const override { return Table(); }
@@ -80,7 +83,8 @@ TEST(ExtendedFloat, ConvertsExactlyAsFarAsADoubleAllows) {
   EXPECT_EQ(ExtendedToDouble(Ext({0, 0, 0, 0, 0, 0, 0, 0xC0, 0x00, 0xC0})), -3.0);
   EXPECT_EQ(DoubleToExtended(1.0), Ext({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}));
   for (double d : {0.0, -0.0, 1.1, -2.5e-300, 1e308, 4.9e-324, 2.2250738585072014e-308, 1.0 / 3}) {
-    EXPECT_EQ(std::bit_cast<uint64_t>(ExtendedToDouble(DoubleToExtended(d))), std::bit_cast<uint64_t>(d)) << d;
+    EXPECT_EQ(std::bit_cast<uint64_t>(ExtendedToDouble(DoubleToExtended(d))), std::bit_cast<uint64_t>(d))
+        << d;
   }
   EXPECT_TRUE(std::isinf(ExtendedToDouble(DoubleToExtended(std::numeric_limits<double>::infinity()))));
   EXPECT_TRUE(std::isnan(ExtendedToDouble(DoubleToExtended(std::nan("")))));
@@ -266,14 +270,15 @@ TEST(PublishedProperties, SetPropertyPath) {
     bool ok;
   };
   const Case cases[] = {
-      {"Font.Size", "12", true},   {"font.size", "13", true},  {"IDName", "-4", true},
-      {"IDName", "$10", true},     {"IDName", "x", false},     {"Style", "tsSize", true},
-      {"Style", "2", false},       {"Visible", "false", true}, {"Scale", "2.5", true},
-      {"Scale", "two", false},     {"IDSlide", "Pic", true},   {"Missing", "1", false},
-      {"Font", "1", false},        {"Font.", "1", false},      {"IDName.X", "1", false},
-      {"Options", "opA", false},   {"OnClick", "X", false},
+      {"Font.Size", "12", true}, {"font.size", "13", true},  {"IDName", "-4", true},
+      {"IDName", "$10", true},   {"IDName", "x", false},     {"Style", "tsSize", true},
+      {"Style", "2", false},     {"Visible", "false", true}, {"Scale", "2.5", true},
+      {"Scale", "two", false},   {"IDSlide", "Pic", true},   {"Missing", "1", false},
+      {"Font", "1", false},      {"Font.", "1", false},      {"IDName.X", "1", false},
+      {"Options", "opA", false}, {"OnClick", "X", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(SetPropertyPath(slide, c.path, c.value), c.ok) << c.path << "=" << c.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(SetPropertyPath(slide, c.path, c.value), c.ok) << c.path << "=" << c.value;
   EXPECT_EQ(slide.Font.Size, 13);
   EXPECT_EQ(slide.IDName, 16);
   EXPECT_EQ(slide.Style, tsSize);
@@ -291,7 +296,9 @@ std::vector<TComponentRecord> EveryKind() {
   TComponentRecord r;
   r.ClassName = "TThing";
   r.Name = "Thing1";
-  auto add = [&r](std::string name, TStreamValue v) { r.Properties.push_back({std::move(name), std::move(v)}); };
+  auto add = [&r](std::string name, TStreamValue v) {
+    r.Properties.push_back({std::move(name), std::move(v)});
+  };
   for (int64_t i : std::vector<int64_t>{0, -128, 127, 128, -32769, 2147483647, 2147483648, INT64_MIN})
     add("Int", TStreamValue::Integer(i));
   for (double d : {0.0, -1.5, 1.1, 1e300, 5e-324, 30.0}) add("Real", TStreamValue::Float(d));
@@ -301,8 +308,12 @@ std::vector<TComponentRecord> EveryKind() {
   add("Precise", precise);
   add("Infinite", TStreamValue::Float(std::numeric_limits<double>::infinity()));
   const double inf = std::numeric_limits<double>::infinity();
-  for (auto [type, real] : {std::pair{TValueType::vaSingle, 0.5}, {TValueType::vaDouble, 0.1}, {TValueType::vaDate, 45000.25},
-                            {TValueType::vaSingle, -inf}, {TValueType::vaDouble, std::nan("")}, {TValueType::vaDate, inf}}) {
+  for (auto [type, real] : {std::pair{TValueType::vaSingle, 0.5},
+                            {TValueType::vaDouble, 0.1},
+                            {TValueType::vaDate, 45000.25},
+                            {TValueType::vaSingle, -inf},
+                            {TValueType::vaDouble, std::nan("")},
+                            {TValueType::vaDate, inf}}) {
     TStreamValue v;
     v.Type = type;
     v.Real = real;
@@ -368,7 +379,8 @@ TEST(ComponentText, BinaryToTextToBinaryGivesTheSameBytes) {
 TEST(ComponentText, PropertiesNamedLikeKeywordsReadBack) {
   // Keywords are whole words at the start of a record or its end; a property of any name,
   // even one spelled like a keyword or holding one, is a property.
-  for (const char* name : {"Patinheritedt", "inheritedX", "inherited", "end", "object", "inline", "Ending", "objects"}) {
+  for (const char* name :
+       {"Patinheritedt", "inheritedX", "inherited", "end", "object", "inline", "Ending", "objects"}) {
     SCOPED_TRACE(name);
     TComponentRecord child;
     child.ClassName = "TChild";
@@ -409,11 +421,16 @@ TEST(ComponentText, ErrorsNameTheLine) {
     int line;
   };
   const Case cases[] = {
-      {"object A: T\n  X = \n", 3},         {"object A: T\n  X = 'open\nend\n", 2},
-      {"object A: T\n  X = 12abc\nend\n", 2}, {"thing A: T\nend\n", 1},
-      {"object A: T\n  X = [a,\nend\n", 4},   {"object A: T\n  X = {0G}\nend\n", 2},
-      {"object A: T\n  X = 99999999999999999999\nend\n", 2}, {"object A: T\n  X = #300\nend\n", 2},
-      {"object A: T\n  X = !12\nend\n", 2}, {"object A: T\n  X = !0000000000000000s\nend\n", 2},
+      {"object A: T\n  X = \n", 3},
+      {"object A: T\n  X = 'open\nend\n", 2},
+      {"object A: T\n  X = 12abc\nend\n", 2},
+      {"thing A: T\nend\n", 1},
+      {"object A: T\n  X = [a,\nend\n", 4},
+      {"object A: T\n  X = {0G}\nend\n", 2},
+      {"object A: T\n  X = 99999999999999999999\nend\n", 2},
+      {"object A: T\n  X = #300\nend\n", 2},
+      {"object A: T\n  X = !12\nend\n", 2},
+      {"object A: T\n  X = !0000000000000000s\nend\n", 2},
   };
   for (const auto& c : cases) {
     try {

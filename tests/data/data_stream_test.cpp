@@ -88,7 +88,7 @@ TEST(SettingsRecords, AFailedRecordFailsTheRecordsAfterIt) {
 TEST(SettingsRecords, ChecksumFlagZeroIsNotChecked) {
   std::vector<uint8_t> image = SettingsArchive();
   size_t joystick = EntryOffset(image, "KeyChange_Joystick");
-  image[joystick + 16] = 0;                      // flag off
+  image[joystick + 16] = 0;                        // flag off
   image[joystick + TRecordHeader::kSize] ^= 0xFF;  // data altered
   TSettingsRecords r = ReadImage(image);
   ASSERT_TRUE(r.KeyChange_Joystick.has_value());

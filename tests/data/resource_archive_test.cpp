@@ -254,10 +254,12 @@ TEST(ResourceArchive, FilesThatAreNoRegularFileCannotBeOpenedAndNothingWaits) {
     std::string path;
     const char* says;
   };
-  const Case cases[] = {{pipe, "not a regular file"}, {folder, "folder"}, {"/dev/null", "not a regular file"}};
+  const Case cases[] = {
+      {pipe, "not a regular file"}, {folder, "folder"}, {"/dev/null", "not a regular file"}};
   for (const Case& c : cases) {
     for (uint16_t mode : {fmOpenRead, fmOpenReadShared, fmOpenReadWrite}) {
-      EXPECT_EQ(TGPResource(c.path, mode).Status, TGPResource::kStatusCannotOpen) << c.path << " mode " << mode;
+      EXPECT_EQ(TGPResource(c.path, mode).Status, TGPResource::kStatusCannotOpen)
+          << c.path << " mode " << mode;
     }
     try {
       TFileStream stream(c.path, fmOpenReadShared);

@@ -21,10 +21,9 @@ TEST(Angles, DirectionOfCardinalsAndQuadrants) {
     int32_t step;
   };
   const Case cases[] = {
-      {0, 10, 256}, {10, 0, 64}, {0, -10, 128}, {-10, 0, 192}, {0, 0, 0},
-      {10, 10, 32}, {10, -10, 96}, {-10, -10, 160}, {-10, 10, 224},
-      {1, 1000, 0},  // 0.06 degrees rounds to step 0
-      {1, 2, 19},    // 26.57 degrees = 18.9 steps
+      {0, 10, 256},  {10, 0, 64},     {0, -10, 128},  {-10, 0, 192}, {0, 0, 0}, {10, 10, 32},
+      {10, -10, 96}, {-10, -10, 160}, {-10, 10, 224}, {1, 1000, 0},  // 0.06 degrees rounds to step 0
+      {1, 2, 19},                                                    // 26.57 degrees = 18.9 steps
   };
   for (const auto& c : cases) EXPECT_EQ(DirectionOf(c.dy, c.dx), c.step) << c.dy << "," << c.dx;
 }
@@ -97,13 +96,14 @@ TEST(Keys, NamesAndCodes) {
     int32_t code;
     const char* name;
   };
-  const Case names[] = {{16, "Shift"}, {27, "Esc"}, {32, "Space"}, {40, "Down"}, {46, "Delete"},
-                        {48, "0"},     {90, "Z"},   {106, "*"},    {111, "/"},   {112, "F1"},
-                        {113, "F2"},   {126, "F15"}, {127, ""},    {200, ""},    {47, ""}};
+  const Case names[] = {{16, "Shift"}, {27, "Esc"},  {32, "Space"}, {40, "Down"}, {46, "Delete"},
+                        {48, "0"},     {90, "Z"},    {106, "*"},    {111, "/"},   {112, "F1"},
+                        {113, "F2"},   {126, "F15"}, {127, ""},     {200, ""},    {47, ""}};
   for (const auto& c : names) EXPECT_EQ(KeyName(c.code), c.name) << c.code;
 
-  const Case codes[] = {{-1, ""},     {-1, "F2"},  {-1, "Esc"},  {-1, "Delete"}, {16, "Shift"},
-                        {19, "Pause"}, {32, "Space"}, {39, "Right"}, {65, "A"}, {42, "*"}, {-1, "shift"}};
+  const Case codes[] = {{-1, ""},      {-1, "F2"},    {-1, "Esc"},   {-1, "Delete"},
+                        {16, "Shift"}, {19, "Pause"}, {32, "Space"}, {39, "Right"},
+                        {65, "A"},     {42, "*"},     {-1, "shift"}};
   for (const auto& c : codes) EXPECT_EQ(KeyCode(c.name), c.code) << c.name;
 }
 
@@ -178,7 +178,8 @@ TEST_F(FileTree, ListFilesPutsLargeFilesFirst) {
   Make("other.bif", 1000);
   fs::create_directories(root_ / "dir.ig");
   std::vector<std::string> all = ListFiles(root_.string(), "*.ig", 0);
-  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()), (std::set<std::string>{"one.ig", "two.IG", "three.ig"}));
+  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()),
+            (std::set<std::string>{"one.ig", "two.IG", "three.ig"}));
   EXPECT_EQ(fs::current_path(), root_);
   std::vector<std::string> large = ListFiles(root_.string(), "*.ig", 50);
   ASSERT_EQ(large.size(), 3u);
@@ -208,7 +209,8 @@ TEST(FileInfo, OnlyTheProgramHasVersionStrings) {
 }
 
 TEST(Cipher, RoundTripsAndHidesThePlainText) {
-  for (const std::string& plain : std::vector<std::string>{"tezbrolin.bif", "", "Save.sav", std::string("\0\xff", 2)}) {
+  for (const std::string& plain :
+       std::vector<std::string>{"tezbrolin.bif", "", "Save.sav", std::string("\0\xff", 2)}) {
     std::string cipher = EncipherString(plain);
     EXPECT_EQ(cipher.find("bif"), std::string::npos);
     EXPECT_EQ(DecipherString(cipher), plain);

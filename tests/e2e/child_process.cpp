@@ -98,7 +98,8 @@ bool ChildProcess::WaitForOutput(const std::string& text, int timeoutMs) {
 }
 
 std::string RunAndCapture(const std::vector<std::string>& argv,
-                          const std::map<std::string, std::optional<std::string>>& environment, int timeoutMs) {
+                          const std::map<std::string, std::optional<std::string>>& environment,
+                          int timeoutMs) {
   char path[] = "/tmp/tzb-e2e-capture-XXXXXX";
   const int fd = ::mkstemp(path);
   if (fd < 0) return "";

@@ -13,8 +13,8 @@ namespace e2e {
 class ChildProcess {
  public:
   // `environment` changes the test's own environment: a value of std::nullopt removes the variable.
-  ChildProcess(std::vector<std::string> argv, const std::map<std::string, std::optional<std::string>>& environment,
-               std::string outputFile);
+  ChildProcess(std::vector<std::string> argv,
+               const std::map<std::string, std::optional<std::string>>& environment, std::string outputFile);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -36,7 +36,8 @@ class ChildProcess {
 
 // Runs a program to its end, waiting up to timeoutMs, and returns its standard output ("" when it
 // could not run, failed or did not end in time).
-std::string RunAndCapture(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& environment,
+std::string RunAndCapture(const std::vector<std::string>& argv,
+                          const std::map<std::string, std::optional<std::string>>& environment,
                           int timeoutMs = 10000);
 
 // True when `program` is found on PATH.

@@ -54,7 +54,8 @@ std::vector<std::string> EntryNames(TGPResource& archive, const std::string& sec
 
 TEST(Content, EveryTextKeyExistsInAllThreeLanguages) {
   auto main = Open(kResource / "tezbrolin.bif");
-  std::set<std::string> keys = {"Subject", "Player", "Difficulty", "TL_MsgSubject", "Title_Key", "Count", "Level"};
+  std::set<std::string> keys = {"Subject",   "Player", "Difficulty", "TL_MsgSubject",
+                                "Title_Key", "Count",  "Level"};
   for (int n : {2, 3, 4, 7, 8, 9, 10, 14, 15, 26, 27, 41}) {
     keys.insert("Message_" + std::to_string(n));
     keys.insert("Title_Message_" + std::to_string(n));
@@ -72,18 +73,25 @@ TEST(Content, EveryTextKeyExistsInAllThreeLanguages) {
       ASSERT_TRUE(main->Locate("Strings", entry)) << entry;
       EXPECT_NE(main->ReadString("Strings", entry), "") << entry;
     }
-  for (const auto& [pattern, count] : std::map<std::string, int>{{"Name_Difficulty_", 3}, {"Name_Rank_", 19}, {"Name_Medals_", 10}})
-    for (int n = 1; n <= count; ++n) EXPECT_TRUE(main->Locate("Strings", pattern + std::to_string(n))) << pattern << n;
+  for (const auto& [pattern, count] :
+       std::map<std::string, int>{{"Name_Difficulty_", 3}, {"Name_Rank_", 19}, {"Name_Medals_", 10}})
+    for (int n = 1; n <= count; ++n)
+      EXPECT_TRUE(main->Locate("Strings", pattern + std::to_string(n))) << pattern << n;
 }
 
 TEST(Content, TheScreensHoldTheElementsTheHandlersLookUp) {
-  const std::string layout = e2e::RunAndCapture({std::string(TZB_BIN_DIR) + "/gpr", "layout", (kResource / "tezbrolin.bif").string()}, {});
+  const std::string layout = e2e::RunAndCapture(
+      {std::string(TZB_BIN_DIR) + "/gpr", "layout", (kResource / "tezbrolin.bif").string()}, {});
   std::vector<std::string> names = {
-      "MainPanel", "NewGames", "OptionPanel", "Help", "Credits", "Load_Games", "MessageBox", "Pause",
-      "BT_Hall_of_glory", "CG_ListSubject", "Im_PreViewSubject", "Ed_User_Name", "Lb_Subject", "Lb_Player",
-      "Lb_Difficulty", "TL_MsgSubject", "TB_Start_NewGame", "CG_KeyAssigns", "CG_KeyHelp", "CG_ExpanKeyHelp",
-      "CB_cWav", "CB_cMIDI", "CB_cMouse", "CB_cJoystick", "TB_WavValue", "TB_MIDIValue", "TB_Start_Option",
-      "TGrid_Credits", "Ed_Title", "Ed_Text", "Image_Message", "Ok_Message", "Cancel_Message"};
+      "MainPanel",        "NewGames",       "OptionPanel",       "Help",
+      "Credits",          "Load_Games",     "MessageBox",        "Pause",
+      "BT_Hall_of_glory", "CG_ListSubject", "Im_PreViewSubject", "Ed_User_Name",
+      "Lb_Subject",       "Lb_Player",      "Lb_Difficulty",     "TL_MsgSubject",
+      "TB_Start_NewGame", "CG_KeyAssigns",  "CG_KeyHelp",        "CG_ExpanKeyHelp",
+      "CB_cWav",          "CB_cMIDI",       "CB_cMouse",         "CB_cJoystick",
+      "TB_WavValue",      "TB_MIDIValue",   "TB_Start_Option",   "TGrid_Credits",
+      "Ed_Title",         "Ed_Text",        "Image_Message",     "Ok_Message",
+      "Cancel_Message"};
   for (int n = 1; n <= 3; ++n) names.push_back("CB_Difficulty_" + std::to_string(n));
   for (int n = 1; n <= 6; ++n)
     for (const char* pattern : {"Im_Load_", "Lb_Load_", "Lb_Load_Count_", "Lb_Load_Level_"})
@@ -124,7 +132,8 @@ TEST(Content, EveryClassInPlayHasItsRecordDescriptionsAndPictures) {
 
     // The side panels' boards; their gauges are effect classes.
     for (const auto& panel : levels.Game.Panels) {
-      ASSERT_TRUE(panel.ClassID >= 1 && static_cast<size_t>(panel.ClassID) <= names.Lists[plInterface].size());
+      ASSERT_TRUE(panel.ClassID >= 1 &&
+                  static_cast<size_t>(panel.ClassID) <= names.Lists[plInterface].size());
       const std::string& name = names.Lists[plInterface][static_cast<size_t>(panel.ClassID) - 1];
       EXPECT_TRUE(archive->Locate("Classes_Interface", name)) << name;
       EXPECT_TRUE(archive->Locate("BMP_Interface", name)) << name;
@@ -190,9 +199,10 @@ TEST(Content, TheAutopilotClearsEveryLevelOfEverySubject) {
     auto archive = Open(path);
     ASSERT_TRUE(archive->Locate("Subjects", "Subject"));
     const size_t count = ReadLevelFile(path.string(), *archive).Levels.size();
-    const std::string out = e2e::RunAndCapture(
-        {std::string(TZB_BIN_DIR) + "/tezbrolin-sim", "--subject", path.filename().string(), "--check-levels"},
-        {{"TEZBROLIN_BACKEND", "headless"}}, 300000);  // a sanitizer build plays far slower
+    const std::string out = e2e::RunAndCapture({std::string(TZB_BIN_DIR) + "/tezbrolin-sim", "--subject",
+                                                path.filename().string(), "--check-levels"},
+                                               {{"TEZBROLIN_BACKEND", "headless"}},
+                                               300000);  // a sanitizer build plays far slower
     SCOPED_TRACE(path.filename().string() + "\n" + out);
     std::istringstream lines(out);
     size_t played = 0;

@@ -1,13 +1,12 @@
 // The real program started with --play on the headless backend: a game of Testfield begins at
 // once, is drawn with its generated pictures, and its ball leaves the bat by itself and flies.
 // Its own options are checked before anything starts.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <iterator>
 #include <set>
 
@@ -39,7 +38,8 @@ void DropMiddleFrames(const fs::path& folder, const fs::path& kept) {
   for (const auto& entry : fs::directory_iterator(folder)) frames.insert(entry.path());
   if (frames.size() <= 3) return;
   auto end = std::prev(frames.end(), 2);
-  for (auto it = frames.upper_bound(kept); it != frames.end() && it != end && *it < *end; ++it) fs::remove(*it);
+  for (auto it = frames.upper_bound(kept); it != frames.end() && it != end && *it < *end; ++it)
+    fs::remove(*it);
 }
 
 TEST(Play, ATestfieldGameIsDrawnAndItsBallFlies) {
@@ -109,10 +109,10 @@ TEST(Play, BadOptionsAreOneLineAndExitStatusTwo) {
     std::vector<std::string> args;
     std::string says;
   };
-  for (const Case& c : {Case{{"--bogus"}, "unknown option --bogus"},
-                        Case{{"--play", "Testfield", "--difficulty", "4"}, "--difficulty must be 1, 2 or 3"},
-                        Case{{"--play"}, "--play needs a value"},
-                        Case{{"--player", "Ann"}, "go with --play SUBJECT"}}) {
+  for (const Case& c :
+       {Case{{"--bogus"}, "unknown option --bogus"},
+        Case{{"--play", "Testfield", "--difficulty", "4"}, "--difficulty must be 1, 2 or 3"},
+        Case{{"--play"}, "--play needs a value"}, Case{{"--player", "Ann"}, "go with --play SUBJECT"}}) {
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const fs::path log = fs::path(TZB_TEST_TMP) / ("play-options" + std::to_string(::getpid()));
@@ -123,7 +123,8 @@ TEST(Play, BadOptionsAreOneLineAndExitStatusTwo) {
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     fs::remove(log);
   }
-  const std::string help = e2e::RunAndCapture({program.string(), "--help"}, {{"TEZBROLIN_BACKEND", "headless"}});
+  const std::string help =
+      e2e::RunAndCapture({program.string(), "--help"}, {{"TEZBROLIN_BACKEND", "headless"}});
   for (const char* option : {"--play", "--difficulty", "--player"})
     EXPECT_NE(help.find(option), std::string::npos) << help;
 }

@@ -2,11 +2,10 @@
 // the pointer is moved and clicked and keys are typed with xdotool, and each screen is checked
 // on a screenshot (drawn, not blank, and showing what the step should have changed).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -74,14 +73,15 @@ class Player {
     fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
     game_ = std::make_unique<e2e::ChildProcess>(
         std::vector<std::string>{(fs::path(TZB_BIN_DIR) / "tezbrolin").string(), "Lang", language},
-        std::map<std::string, std::optional<std::string>>{{"DISPLAY", display_},
-                                                          {"TEZBROLIN_BACKEND", "sdl"},
-                                                          {"SDL_AUDIODRIVER", "dummy"},
-                                                          {"TEZBROLIN_TRACE", "1"},
-                                                          {"TEZBROLIN_DEMO", std::nullopt},
-                                                          {"TEZBROLIN_REGISTRY", (root / "user.reg").string()},
-                                                          {"TEZBROLIN_DATA", (root / "data").string()},
-                                                          {"XDG_RUNTIME_DIR", (root / "run").string()}},
+        std::map<std::string, std::optional<std::string>>{
+            {"DISPLAY", display_},
+            {"TEZBROLIN_BACKEND", "sdl"},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"TEZBROLIN_TRACE", "1"},
+            {"TEZBROLIN_DEMO", std::nullopt},
+            {"TEZBROLIN_REGISTRY", (root / "user.reg").string()},
+            {"TEZBROLIN_DATA", (root / "data").string()},
+            {"XDG_RUNTIME_DIR", (root / "run").string()}},
         (root / ("log" + language)).string());
   }
 
@@ -127,8 +127,8 @@ class Player {
   TBitmapImage Shot(const std::string& name) {
     std::this_thread::sleep_for(300ms);
     const fs::path file = shots_ / (name + ".bmp");
-    e2e::RunAndCapture({"import", "-display", display_, "-window", "root", "-crop", "800x600+112+84", "+repage",
-                        "BMP3:" + file.string()},
+    e2e::RunAndCapture({"import", "-display", display_, "-window", "root", "-crop", "800x600+112+84",
+                        "+repage", "BMP3:" + file.string()},
                        {});
     return DecodeBitmap(ReadFileBytes(file));
   }
@@ -152,7 +152,8 @@ size_t Colours(const TBitmapImage& shot, int x, int y, int w, int h) {
 size_t Changed(const TBitmapImage& a, const TBitmapImage& b, int x, int y, int w, int h) {
   size_t changed = 0;
   for (int yy = y; yy < y + h && yy < a.Height && yy < b.Height; ++yy)
-    for (int xx = x; xx < x + w && xx < a.Width && xx < b.Width; ++xx) changed += a.Pixel(xx, yy) != b.Pixel(xx, yy);
+    for (int xx = x; xx < x + w && xx < a.Width && xx < b.Width; ++xx)
+      changed += a.Pixel(xx, yy) != b.Pixel(xx, yy);
   return changed;
 }
 
@@ -192,7 +193,8 @@ TEST(Screens, MenusOptionsHelpCreditsAndTheExitWindow) {
   ASSERT_EQ(menu.Width, 800);
   EXPECT_GT(Colours(menu, 0, 0, 800, 600), 300u);
   EXPECT_GT(Bright(menu, 150, 72, 500, 70), 2000u) << "the title";
-  for (int i = 0; i < 6; ++i) EXPECT_GT(Bright(menu, 300, 180 + i * 54, 200, 30), 150u) << "label of button " << i;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_GT(Bright(menu, 300, 180 + i * 54, 200, 30), 150u) << "label of button " << i;
 
   // Options: a key, the sound and music switches and a volume bar; Escape returns.
   player.Click(400, 303);
@@ -266,8 +268,8 @@ TEST(Screens, NewGameChoosesSubjectDifficultyAndNameAndStarts) {
   EXPECT_GT(Changed(newGame, hard, 370, 504, 30, 30), 50u) << "the third difficulty box is checked";
   EXPECT_GT(Changed(newGame, hard, 60, 504, 30, 30), 50u) << "the first is unchecked";
   player.Click(610, 427);
-  for (const char* key : {"BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "A", "N",
-                          "N", "A"})
+  for (const char* key :
+       {"BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "A", "N", "N", "A"})
     player.Key(key);
   player.Key("Return");
   const TBitmapImage named = player.Shot("newgame_named");

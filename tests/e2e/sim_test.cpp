@@ -1,9 +1,8 @@
 // Whole games with tezbrolin-sim on the shipped data: the autopilot clears the first level of
 // every subject, a game without input runs out of lives and ends at the menu, the same seed and
 // input give the same line, and bad options are refused.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -61,7 +60,8 @@ TEST(Sim, CheckLevelsPlaysEveryLevelFresh) {
 }
 
 TEST(Sim, AGameWithoutInputLosesItsLivesAndEndsAtTheMenu) {
-  const std::string out = Sim({"--subject", "Testfield.ig", "--difficulty", "3", "--until-end", "--ticks", "200000"});
+  const std::string out =
+      Sim({"--subject", "Testfield.ig", "--difficulty", "3", "--until-end", "--ticks", "200000"});
   EXPECT_EQ(Value(out, "lives"), "0") << out;
   EXPECT_EQ(Value(out, "condition"), "\"ck_MainInterface\"") << out;
 }
@@ -73,18 +73,20 @@ TEST(Sim, TheSameSeedAndInputGiveTheSameLine) {
     out << "# launch, then sweep left and right\n";
     for (int t = 0; t < 3000; ++t) {
       const int x = 400 + ((t / 150) % 2 == 0 ? 120 : -120);
-      out << (t < 5 ? "32" : (t % 700 < 40 ? "37" : "-")) << ' ' << x << " 500 " << (t % 400 == 0 ? 1 : 0) << '\n';
+      out << (t < 5 ? "32" : (t % 700 < 40 ? "37" : "-")) << ' ' << x << " 500 " << (t % 400 == 0 ? 1 : 0)
+          << '\n';
     }
   }
-  const std::vector<std::string> args{"--subject", "Testfield", "--seed", "42", "--input", input.string(),
-                                      "--ticks", "4000"};
+  const std::vector<std::string> args{"--subject", "Testfield",    "--seed",  "42",
+                                      "--input",   input.string(), "--ticks", "4000"};
   const std::string first = Sim(args);
   const std::string second = Sim(args);
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(first, second);
   EXPECT_EQ(Value(first, "ticks"), "4000");
   EXPECT_EQ(Value(first, "frame_hash").size(), 18u) << first;
-  const std::string other = Sim({"--subject", "Testfield", "--seed", "43", "--input", input.string(), "--ticks", "4000"});
+  const std::string other =
+      Sim({"--subject", "Testfield", "--seed", "43", "--input", input.string(), "--ticks", "4000"});
   EXPECT_NE(first, other) << "another seed plays another game";
   fs::remove(input);
 }
@@ -92,11 +94,13 @@ TEST(Sim, TheSameSeedAndInputGiveTheSameLine) {
 TEST(Sim, FramesAreWrittenEveryNTicks) {
   const fs::path folder = fs::path(TZB_TEST_TMP) / ("sim-frames" + std::to_string(::getpid()));
   fs::remove_all(folder);
-  Sim({"--subject", "Testfield", "--autopilot", "--ticks", "30", "--frames", folder.string(), "--every", "10"});
+  Sim({"--subject", "Testfield", "--autopilot", "--ticks", "30", "--frames", folder.string(), "--every",
+       "10"});
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"frame_00000010.bmp", "frame_00000020.bmp", "frame_00000030.bmp"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"frame_00000010.bmp", "frame_00000020.bmp", "frame_00000030.bmp"}));
   fs::remove_all(folder);
 }
 

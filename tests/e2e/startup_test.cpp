@@ -1,9 +1,8 @@
 // The real program, started the way a player starts it: in a program folder of its own with a
 // Resource/ folder beside it, under a virtual X server when one is installed.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -30,8 +29,8 @@ std::vector<uint8_t> GoodArchiveBytes() {
 }
 
 void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A program folder: a copy of the program and a Resource/ folder, plus private runtime and
@@ -94,7 +93,7 @@ TEST_F(ProgramFolder, MissingOrDamagedArchiveEndsWithMessageNamingIt) {
       {"header checksum fails",
        [](const fs::path& a) {
          std::vector<uint8_t> bytes = GoodArchiveBytes();
-         bytes[8] = 8;  // checksum over the 8 bytes after the header...
+         bytes[8] = 8;      // checksum over the 8 bytes after the header...
          bytes[12] = 0x5A;  // ...which this stored value does not match
          bytes[13] = 0xA5;
          WriteBytes(a, bytes);
@@ -168,8 +167,8 @@ class VirtualScreen {
       if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
       const std::string name = ":" + std::to_string(n);
       auto server = std::make_unique<e2e::ChildProcess>(
-          std::vector<std::string>{"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, Environment{},
-          log.string());
+          std::vector<std::string>{"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+          Environment{}, log.string());
       for (int i = 0; i < 100 && server->Running(); ++i) {
         if (!e2e::RunAndCapture({"xdotool", "getdisplaygeometry"}, {{"DISPLAY", name}}).empty()) {
           display_ = name;
@@ -203,7 +202,8 @@ TEST_F(ProgramFolder, WindowSingleCopyAndOrderlyCloseUnderX) {
   ASSERT_TRUE(first->WaitForOutput("engine started", 20000)) << first->Output();
   std::string window;
   for (int i = 0; i < 50 && window.empty(); ++i) {
-    const std::string found = e2e::RunAndCapture({"xdotool", "search", "--onlyvisible", "--name", "^Tezbrolin"}, x);
+    const std::string found =
+        e2e::RunAndCapture({"xdotool", "search", "--onlyvisible", "--name", "^Tezbrolin"}, x);
     window = found.substr(0, found.find('\n'));
     if (window.empty()) ::usleep(100000);
   }
@@ -234,7 +234,8 @@ TEST_F(ProgramFolder, WindowSingleCopyAndOrderlyCloseUnderX) {
 // The first visible window of the screen, waiting for one to appear; empty when none came.
 std::string VisibleWindow(const Environment& x, const std::string& namePattern) {
   for (int i = 0; i < 100; ++i) {
-    const std::string found = e2e::RunAndCapture({"xdotool", "search", "--onlyvisible", "--name", namePattern}, x);
+    const std::string found =
+        e2e::RunAndCapture({"xdotool", "search", "--onlyvisible", "--name", namePattern}, x);
     if (!found.empty()) return found.substr(0, found.find('\n'));
     ::usleep(100000);
   }
@@ -252,7 +253,8 @@ TEST_F(ProgramFolder, WithoutADisplayMessageSixEndsTheProgramAndTheNextStartOnXO
   auto lost = Start(none, "no_display.log");
   // The limit only tells a hang from an answer; how fast the answer comes is measured, not asserted.
   const int status = lost->Wait(10000);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   std::printf("no display: ended after %lld ms\n", static_cast<long long>(took.count()));
   EXPECT_EQ(status, 1) << lost->Output();
   EXPECT_NE(lost->Output().find("system message 6"), std::string::npos) << lost->Output();
@@ -291,7 +293,8 @@ TEST_F(ProgramFolder, FatalMessageAppearsInAWindowUnderXAndEndsTheProgramWhenDis
   const std::string box = VisibleWindow(x, ".");
   ASSERT_FALSE(box.empty()) << game->Output();
   EXPECT_TRUE(game->Running()) << "the message waits for the player";
-  EXPECT_EQ(game->Output().find(kArchiveName), std::string::npos) << "shown in the window, not on standard error";
+  EXPECT_EQ(game->Output().find(kArchiveName), std::string::npos)
+      << "shown in the window, not on standard error";
   e2e::RunAndCapture({"xdotool", "key", "--window", box, "Return"}, x);
   EXPECT_EQ(game->Wait(10000), 1) << game->Output();
   EXPECT_NE(game->Output().find("FormDestroy"), std::string::npos);

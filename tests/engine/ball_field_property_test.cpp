@@ -20,7 +20,7 @@ TEST_P(BallField, BallsStayInTheFieldAndOutOfBricks) {
   DefineClass(clBallNormal, kBall, kBall);
   DefineClass(12, 48, 24);
   Record(nnBricks, 12).Toughness = kIndestructible;
-  map->SetKind(kdNet);  // closed at the bottom
+  map->SetKind(kdNet);          // closed at the bottom
   GameValues().Difficulty = 3;  // balls meet each other too
   SetRandomSeed(GetParam());
 

@@ -11,8 +11,8 @@ class BallOrder : public OrdersWorld {
  protected:
   BallOrder() {
     for (int32_t c : {62, 63, 64, 65}) DefineClass(c, kBall, kBall, 2);
-    DefineClass(12, 64, 32);  // a brick
-    DefineClass(32, 32, 32);  // a target
+    DefineClass(12, 64, 32);   // a brick
+    DefineClass(32, 32, 32);   // a target
     DefineClass(112, 32, 32);  // a pass-through object
   }
 
@@ -38,7 +38,7 @@ TEST(Angle256, DirectionsOfVectorsWithYDown) {
   struct Case {
     int32_t dx, dy, expected;
   } cases[] = {
-      {1, 0, 256}, {0, 1, 64},  {-1, 0, 128}, {0, -1, 192}, {0, 0, 0},
+      {1, 0, 256}, {0, 1, 64},  {-1, 0, 128},  {0, -1, 192}, {0, 0, 0},
       {5, 5, 32},  {-5, 5, 96}, {-5, -5, 160}, {5, -5, 224}, {10, 1, 4},
   };
   for (const Case& c : cases) EXPECT_EQ(Angle256(c.dx, c.dy), c.expected) << c.dx << "," << c.dy;
@@ -67,16 +67,15 @@ TEST_P(BallWalls, BounceQueuesTheWallSoundAndNudges) {
   EXPECT_EQ(Queued(TExecuteLine::cmd_Sound), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryWall, BallWalls,
-    ::testing::Values(
-        // Left: reflected to 0, then pushed 6 steps off the horizontal.
-        WallCase{"left", 1, 200, 128, 6, 6, 0, -1},
-        // Right: reflected to 128, then 6 steps back.
-        WallCase{"right", 576 - kBall - 1, 200, 0, 122, 122, 576 - kBall, -1},
-        // Ceiling: reflected to 64, then nudged by round(RandomShake(80) / 10).
-        WallCase{"top", 300, 1, 192, 56, 68, -1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryWall, BallWalls,
+                         ::testing::Values(
+                             // Left: reflected to 0, then pushed 6 steps off the horizontal.
+                             WallCase{"left", 1, 200, 128, 6, 6, 0, -1},
+                             // Right: reflected to 128, then 6 steps back.
+                             WallCase{"right", 576 - kBall - 1, 200, 0, 122, 122, 576 - kBall, -1},
+                             // Ceiling: reflected to 64, then nudged by round(RandomShake(80) / 10).
+                             WallCase{"top", 300, 1, 192, 56, 68, -1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BallOrder, TheNetThrowsTheBallBackWithAFlashAndNoSound) {
   map->SetKind(kdNet);
@@ -280,8 +279,8 @@ TEST_F(BallOrder, ObstaclesSendTheBallDownOrBendIt) {
     int32_t low, high;
     int32_t kind;
   } cases[] = {
-      {3, 64 - 10 - 4, 64 + 5 + 2, 0},  // sent down with a spread, then nudged
-      {4, -4, 2, 0},                    // sent right, then nudged
+      {3, 64 - 10 - 4, 64 + 5 + 2, 0},                   // sent down with a spread, then nudged
+      {4, -4, 2, 0},                                     // sent right, then nudged
       {(5 << 24) | (20 << 16) | 2, 0, 255, kdCurveTop},  // bent by 5 steps a tick for 20 ticks
   };
   for (const Case& c : cases) {

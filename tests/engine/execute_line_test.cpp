@@ -58,8 +58,7 @@ TEST(ExecuteLine, QueuedCommandsComeBackInOrderWithTheirFields) {
 
 TEST(ExecuteLine, ScriptSoundKeepsAnObjectKey) {
   TExecuteLine line;
-  line.QueueScriptSound(reinterpret_cast<TExecuteLine::Word>(FakeRef(0x7777000)), nullptr, 0, 1, 0,
-                        4, 5);
+  line.QueueScriptSound(reinterpret_cast<TExecuteLine::Word>(FakeRef(0x7777000)), nullptr, 0, 1, 0, 4, 5);
   line.Rewind();
   TCommandView sound{line.Next()};
   EXPECT_FALSE(sound.SoundByIdentifier());

@@ -33,7 +33,8 @@ TEST_F(GridPropertyTest, EveryCellListsExactlyTheObjectsCoveringIt) {
     SetRandomSeed(seed);
     // Destroying the world below forgets the classes, so every round defines them afresh.
     for (int32_t i = 0; i < 5; ++i) {
-      DefineClass(12 + i, SlideSpec{.width = sizes[i], .height = sizes[i] / 2 + 4,
+      DefineClass(12 + i, SlideSpec{.width = sizes[i],
+                                    .height = sizes[i] / 2 + 4,
                                     .box = {0, 0, sizes[i], sizes[i] / 2 + 4}});
     }
     std::vector<TGPObject*> objects;
@@ -71,8 +72,7 @@ TEST_F(GridPropertyTest, EveryCellListsExactlyTheObjectsCoveringIt) {
           const auto& listed = map->CellAt(col, row)->Objects;
           const std::set<const TGPObject*> actual(listed.begin(), listed.end());
           ASSERT_EQ(listed.size(), actual.size()) << "duplicate entry, seed " << seed;
-          ASSERT_EQ(actual, expected) << "cell " << col << "," << row << " tick " << tick
-                                      << " seed " << seed;
+          ASSERT_EQ(actual, expected) << "cell " << col << "," << row << " tick " << tick << " seed " << seed;
           ASSERT_EQ(map->CellAt(col, row)->LandLocked, !expected.empty());
         }
       }

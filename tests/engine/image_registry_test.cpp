@@ -25,7 +25,7 @@ TEST(ImageRegistry, DrawsTheNumberedFrameWithTheTransparentColourSkipped) {
 
   platform::Surface screen(20, 20);
   screen.Fill(0x1111);
-  item->Draw(screen, 5, 6, 4);  // second row, middle column
+  item->Draw(screen, 5, 6, 4);          // second row, middle column
   EXPECT_EQ(screen.Row(6)[5], 0x1111);  // transparent pixel kept the background
   EXPECT_EQ(screen.Row(6)[6], 5);
   EXPECT_EQ(screen.Row(9)[8], 5);

@@ -14,10 +14,10 @@
 #include "engine/nation.h"
 #include "engine/object.h"
 #include "engine_fakes.h"
-#include "world_fixture.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "ui/data_fields.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -118,23 +118,21 @@ INSTANTIATE_TEST_SUITE_P(
                  Ticks(kPlayTick, {"Input", "N1.Move0", "N2.Move0", "World", "N1.Draw", "N2.Draw",
                                    "FX.DrawEffect", "Gauge.Draw", "OnDraw", "Commands"})},
         TickCase{ck_EndLife, true, false,
-                 Ticks(kStillTick, {"Input", "N1.Draw", "N2.Draw", "FX.DrawEffect", "Gauge.Draw",
-                                    "OnDraw", "Commands"})},
+                 Ticks(kStillTick,
+                       {"Input", "N1.Draw", "N2.Draw", "FX.DrawEffect", "Gauge.Draw", "OnDraw", "Commands"})},
         TickCase{ck_Designer, true, false,
-                 Ticks(kStillTick, {"Input", "N1.Draw", "N2.Draw", "FX.DrawEffect", "Gauge.Draw",
-                                    "OnDraw", "Commands"})},
+                 Ticks(kStillTick,
+                       {"Input", "N1.Draw", "N2.Draw", "FX.DrawEffect", "Gauge.Draw", "OnDraw", "Commands"})},
         TickCase{ck_EndGames, true, false,
-                 Ticks(kStillTick, {"Input", "N1.Draw", "N2.Draw", "FX.DrawEffect", "Gauge.Draw",
-                                    "OnDraw", "Commands"})},
+                 Ticks(kStillTick,
+                       {"Input", "N1.Draw", "N2.Draw", "FX.DrawEffect", "Gauge.Draw", "OnDraw", "Commands"})},
         // A screen over the game: the first nation only, no effects, the forms on top.
         TickCase{ck_Interface, true, false,
-                 Ticks(kFormsTick, {"Input", "Menu.Move0", "Btn.Move0", "N1.Draw", "Gauge.Draw",
-                                    "Label.Draw", "Hidden.Draw", "Btn.Draw", "Menu.Draw",
-                                    "OnDraw", "Commands"})},
+                 Ticks(kFormsTick, {"Input", "Menu.Move0", "Btn.Move0", "N1.Draw", "Gauge.Draw", "Label.Draw",
+                                    "Hidden.Draw", "Btn.Draw", "Menu.Draw", "OnDraw", "Commands"})},
         TickCase{ck_MainInterface, true, false,
-                 Ticks(kFormsTick, {"Input", "Menu.Move0", "Btn.Move0", "Label.Draw",
-                                    "Hidden.Draw", "Btn.Draw", "Menu.Draw", "OnDraw",
-                                    "Commands"})},
+                 Ticks(kFormsTick, {"Input", "Menu.Move0", "Btn.Move0", "Label.Draw", "Hidden.Draw",
+                                    "Btn.Draw", "Menu.Draw", "OnDraw", "Commands"})},
         // Inactive: nothing moves or draws, but input and commands still run.
         TickCase{ck_Play, false, false, Ticks(kStillTick, kStillTick)},
         // Running in the background moves the world; drawing still waits for activity.
@@ -210,8 +208,7 @@ TEST(KernelTick, NewLifeOnThe81stTickAndThenEveryTick) {
 // An object that records the collision notices it gets.
 class NoticedObject : public TGPObject {
  public:
-  NoticedObject(TGPNation* nation, int32_t idClass, std::string name, Journal* journal,
-                TRect rect)
+  NoticedObject(TGPNation* nation, int32_t idClass, std::string name, Journal* journal, TRect rect)
       : TGPObject(nation, idClass), name_(std::move(name)), journal_(journal) {
     Box = TRect{0, 0, rect.Width(), rect.Height()};
     SetX(rect.Left);
@@ -219,9 +216,9 @@ class NoticedObject : public TGPObject {
   }
 
   void Move(uint8_t mode, const TRect& area, TListStructure* others) override {
-    std::string entry = name_ + ".Move" + std::to_string(mode) + " [" +
-                        std::to_string(area.Left) + "," + std::to_string(area.Top) + "," +
-                        std::to_string(area.Right) + "," + std::to_string(area.Bottom) + "]";
+    std::string entry = name_ + ".Move" + std::to_string(mode) + " [" + std::to_string(area.Left) + "," +
+                        std::to_string(area.Top) + "," + std::to_string(area.Right) + "," +
+                        std::to_string(area.Bottom) + "]";
     if (others != nullptr) {
       for (TGPStructure* s : *others) entry += " " + static_cast<NoticedObject*>(s)->name_;
     }
@@ -256,15 +253,12 @@ class KernelWorldTest : public WorldTest {
     WorldTest::TearDown();
   }
 
-  NoticedObject* Make(int32_t idClass, const std::string& name, TRect rect,
-                      TGPNation* owner = nullptr) {
-    objects_.push_back(std::make_unique<NoticedObject>(owner != nullptr ? owner : nation,
-                                                       idClass, name, &journal, rect));
+  NoticedObject* Make(int32_t idClass, const std::string& name, TRect rect, TGPNation* owner = nullptr) {
+    objects_.push_back(
+        std::make_unique<NoticedObject>(owner != nullptr ? owner : nation, idClass, name, &journal, rect));
     return objects_.back().get();
   }
-  void Ask(TGPObject* mover, TGPObject* other) {
-    kernel->AskMoves.Request(mover, other, TRect{}, TRect{});
-  }
+  void Ask(TGPObject* mover, TGPObject* other) { kernel->AskMoves.Request(mover, other, TRect{}, TRect{}); }
 
   static inline Journal hits;
   Journal journal;
@@ -317,8 +311,8 @@ TEST_F(KernelWorldTest, AMutualPairReactsOncePerObject) {
   Ask(b, a);
   Ask(a, b);
   kernel->ProcessAskMoves();
-  EXPECT_EQ(journal, (Journal{"A.Move1 [5,5,15,15] B", "B.Move1 [0,0,10,10] A",
-                              "C.Move1 [45,5,55,15] D", "D.Move1 [40,0,50,10] C"}));
+  EXPECT_EQ(journal, (Journal{"A.Move1 [5,5,15,15] B", "B.Move1 [0,0,10,10] A", "C.Move1 [45,5,55,15] D",
+                              "D.Move1 [40,0,50,10] C"}));
 }
 
 TEST_F(KernelWorldTest, MutualRequestsWaitForTheOneSidedOnes) {
@@ -360,11 +354,10 @@ TEST(KernelNations, StartNumbersNationsByTheClassOfTheirFirstObject) {
     int32_t firstClass;
     int32_t number;  // -1: the nation keeps its own
   };
-  const Case cases[] = {{12, 0},  {31, 0},  {71, 0},  {90, 0},  {118, 0},  {119, 0}, {131, 0},
-                        {156, 0}, {11, 1},  {42, 1},  {61, 1},  {91, 1},   {99, 1},  {120, 1},
-                        {130, 1}, {3, 2},   {32, 2},  {41, 2},  {100, 2},  {111, 2}, {62, 4},
-                        {69, 4},  {1, 3},   {2, 3},   {0, -1},  {4, -1},   {70, -1}, {112, -1},
-                        {117, -1}, {157, -1}};
+  const Case cases[] = {{12, 0}, {31, 0}, {71, 0},  {90, 0},   {118, 0},  {119, 0}, {131, 0}, {156, 0},
+                        {11, 1}, {42, 1}, {61, 1},  {91, 1},   {99, 1},   {120, 1}, {130, 1}, {3, 2},
+                        {32, 2}, {41, 2}, {100, 2}, {111, 2},  {62, 4},   {69, 4},  {1, 3},   {2, 3},
+                        {0, -1}, {4, -1}, {70, -1}, {112, -1}, {117, -1}, {157, -1}};
   for (const Case& c : cases) {
     TGPKernel kernel(nullptr, nullptr, nullptr);
     TGPNation* nation = kernel.GetNation(42);
@@ -417,9 +410,7 @@ TEST_F(KernelWorldTest, EndGamesGivesBackEveryObjectQuietly) {
   int pushed = 0;
   int conditionEvents = 0;
   kernel->OnPUSH = TNotifyEvent([&](TObject*) { ++pushed; });
-  kernel->OnConditionEvent = TConditionKernelEvent([&](TObject*, TConditionKernel) {
-    ++conditionEvents;
-  });
+  kernel->OnConditionEvent = TConditionKernelEvent([&](TObject*, TConditionKernel) { ++conditionEvents; });
   std::vector<TObject*> lastLevel;
   kernel->OnGPLastLevel = TNotifyEvent([&](TObject* s) { lastLevel.push_back(s); });
 
@@ -689,7 +680,7 @@ TEST(KernelPointer, MousePositionDeltasAndWorldPosition) {
   kernel.SetMouseX(134);
   kernel.SetMouseY(48);
   EXPECT_EQ(kernel.WorldX, 103);  // 134 - 34 + 3
-  EXPECT_EQ(kernel.WorldY, -2);  // 48 - 48 - 2
+  EXPECT_EQ(kernel.WorldY, -2);   // 48 - 48 - 2
 }
 
 TEST(KernelKeys, KeysGoToTheFocusedControlOnScreensOnly) {
@@ -712,8 +703,10 @@ TEST(KernelKeys, KeysGoToTheFocusedControlOnScreensOnly) {
     uint16_t key;
     bool reachesControl;
   };
-  const Case cases[] = {{ck_Interface, 65, true},     {ck_MainInterface, 8, true},
-                        {ck_Play, 65, false},         {ck_EndLife, 65, false},
+  const Case cases[] = {{ck_Interface, 65, true},
+                        {ck_MainInterface, 8, true},
+                        {ck_Play, 65, false},
+                        {ck_EndLife, 65, false},
                         {ck_Interface, 27, false}};  // 27: consumed by the handler
   consumeKey = 27;
   for (const Case& c : cases) {
@@ -736,8 +729,8 @@ TEST(KernelFonts, MergeInstallAndRemove) {
   kernel.MergeFontList({"Title:title.ttf", "Body:body.ttf", "Body:body.ttf"});
   kernel.MergeFontList({"Body:body.ttf", "Mono:mono.ttf"});
   ASSERT_TRUE(kernel.FontList.has_value());
-  EXPECT_EQ(*kernel.FontList, (std::vector<std::string>{"Title:title.ttf", "Body:body.ttf",
-                                                        "Body:body.ttf", "Mono:mono.ttf"}));
+  EXPECT_EQ(*kernel.FontList,
+            (std::vector<std::string>{"Title:title.ttf", "Body:body.ttf", "Body:body.ttf", "Mono:mono.ttf"}));
 
   Journal calls;
   kernel.FontsFolder = "/res/Fonts";
@@ -760,8 +753,8 @@ TEST(KernelFonts, MergeInstallAndRemove) {
   kernel.RemoveFonts();
   EXPECT_EQ(calls, (Journal{"remove /res/Fonts/title.ttf", "remove /res/Fonts/body.ttf",
                             "remove /res/Fonts/body.ttf"}));
-  EXPECT_EQ(*kernel.FontList, (std::vector<std::string>{"Title:title.ttf", "Body:body.ttf",
-                                                        "Body:body.ttf", "Mono:mono.ttf"}));
+  EXPECT_EQ(*kernel.FontList,
+            (std::vector<std::string>{"Title:title.ttf", "Body:body.ttf", "Body:body.ttf", "Mono:mono.ttf"}));
 }
 
 // ---- conditions and the current kernel

@@ -1,3 +1,5 @@
+#include "engine/mouse.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 #include "anim/image_registry.h"
 #include "engine/effect_classes.h"
 #include "engine/kernel.h"
-#include "engine/mouse.h"
 #include "platform/display.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/errors.h"
-
 #include "world_fixture.h"
 
 namespace {

@@ -24,8 +24,7 @@ class ObjectDrawTest : public WorldTest {
     platform::Surface picture(10, 10);
     picture.Fill(kInk);
     picture.PutPixel(0, 0, kTransparentColor);
-    nation->AnimationImages->Add(o->Slide->IDSlide, std::move(picture), 10, 10, true,
-                                 kTransparentColor);
+    nation->AnimationImages->Add(o->Slide->IDSlide, std::move(picture), 10, 10, true, kTransparentColor);
     return o;
   }
 

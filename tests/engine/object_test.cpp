@@ -33,9 +33,8 @@ TEST_F(ObjectTest, DirectionIsAByteAndSetsTheVelocityFromTheSpeed) {
     int32_t vy;
   };
   const Case cases[] = {
-      {0, 0, 10 * kOne, 0},     {64, 64, 0, 10 * kOne},  {128, 128, -10 * kOne, 0},
-      {192, 192, 0, -10 * kOne}, {256, 0, 10 * kOne, 0}, {300, 44, 0, 0},
-      {-10, 246, 0, 0},
+      {0, 0, 10 * kOne, 0},   {64, 64, 0, 10 * kOne}, {128, 128, -10 * kOne, 0}, {192, 192, 0, -10 * kOne},
+      {256, 0, 10 * kOne, 0}, {300, 44, 0, 0},        {-10, 246, 0, 0},
   };
   ball->SetDGCSpeed(10);
   for (const Case& c : cases) {
@@ -83,9 +82,8 @@ TEST_F(ObjectTest, VelocityComponentsAreClampedToMaxSpeedKeepingTheirSign) {
   EXPECT_EQ(ball->VY, 12 * kOne + kOne / 4);
 
   std::vector<TVelocityAxis> axes;
-  kernel->OnCheckVelocity = TCheckVelocityEvent([&axes](double&, TObject*, TVelocityAxis axis) {
-    axes.push_back(axis);
-  });
+  kernel->OnCheckVelocity =
+      TCheckVelocityEvent([&axes](double&, TObject*, TVelocityAxis axis) { axes.push_back(axis); });
   ball->SetDGCVelocityX(-45.5);
   ball->SetDGCVelocityY(45.5);
   EXPECT_EQ(ball->VX, -45 * kOne - kOne / 2);
@@ -131,9 +129,8 @@ TEST_F(ObjectTest, AccelerateWithAVelocityCheckUsesTheSpeedKinds) {
       {kdSlowSpeed, 10 + 1.0 / 5},
   };
   std::vector<TVelocityAxis> axes;
-  kernel->OnCheckVelocity = TCheckVelocityEvent([&axes](double&, TObject*, TVelocityAxis axis) {
-    axes.push_back(axis);
-  });
+  kernel->OnCheckVelocity =
+      TCheckVelocityEvent([&axes](double&, TObject*, TVelocityAxis axis) { axes.push_back(axis); });
   for (const Case& c : cases) {
     ball->Kinds = c.kinds;
     ball->Speed = 10 * kOne;
@@ -169,8 +166,10 @@ TEST_F(ObjectTest, PositionRoundsHalvesUpAndStepsKeepTheCell) {
     int32_t fixed;
     int32_t whole;
   };
-  const Case cases[] = {{10 * kOne + kOne / 2, 11}, {10 * kOne + kOne / 2 - 1, 10},
-                        {-10 * kOne - kOne / 4, -10}, {-10 * kOne - kOne * 3 / 4, -11}};
+  const Case cases[] = {{10 * kOne + kOne / 2, 11},
+                        {10 * kOne + kOne / 2 - 1, 10},
+                        {-10 * kOne - kOne / 4, -10},
+                        {-10 * kOne - kOne * 3 / 4, -11}};
   for (const Case& c : cases) {
     ball->X = c.fixed;
     EXPECT_EQ(ball->GetX(), c.whole) << c.fixed;
@@ -229,8 +228,9 @@ TEST_F(ObjectTest, AnimationPacing) {
       {"no style plays once too", swNo, 0, {3, 5, 5}},
   };
   for (const Case& c : cases) {
-    DefineClass(70, SlideSpec{.linesWidth = 2, .linesHeight = 3, .style = c.style, .ticks = c.ticks,
-                              .defaultColumn = 1});
+    DefineClass(
+        70,
+        SlideSpec{.linesWidth = 2, .linesHeight = 3, .style = c.style, .ticks = c.ticks, .defaultColumn = 1});
     TGPObject* o = Place(0, 0, 70);
     EXPECT_EQ(Pictures(*o, static_cast<int>(c.pictures.size())), c.pictures) << c.name;
     kernel->ReleaseObject(pkObject, o);
@@ -266,8 +266,13 @@ TEST_F(ObjectTest, BoxRuleGrowsWithTheColumnForSizeSteps) {
       {"grid grows too", swAll, 4, 2, 3, TRect{10 - 3 * 6, 4 - 3 * 1, 90 + 3 * 6, 20 + 3 * 1}},
   };
   for (const Case& c : cases) {
-    DefineClass(1, SlideSpec{.width = 100, .height = 24, .box = base, .linesWidth = c.linesWidth,
-                             .linesHeight = c.linesHeight, .style = c.style, .incSize = 6,
+    DefineClass(1, SlideSpec{.width = 100,
+                             .height = 24,
+                             .box = base,
+                             .linesWidth = c.linesWidth,
+                             .linesHeight = c.linesHeight,
+                             .style = c.style,
+                             .incSize = 6,
                              .incSizeH = 1});
     TGPObject* bat = Place(0, 0, 1);
     bat->SetColumn(c.column);
@@ -307,12 +312,11 @@ TEST_F(ObjectTest, SizeInCellsRoundsHalvesToEven) {
 
 TEST_F(ObjectTest, OrdersComeFromTheOrderPoolAndGoBack) {
   static int handled = 0;
-  OrderTypes()[4] = TOrderType{
-      [](TGPObject&, TOrder&, uint8_t, const TRect&, TListStructure*) { ++handled; },
-      [](TGPObject&, TOrder& order, int32_t p1, int32_t p2) {
-        order.Param1 = p1;
-        order.Param2 = p2;
-      }};
+  OrderTypes()[4] = TOrderType{[](TGPObject&, TOrder&, uint8_t, const TRect&, TListStructure*) { ++handled; },
+                               [](TGPObject&, TOrder& order, int32_t p1, int32_t p2) {
+                                 order.Param1 = p1;
+                                 order.Param2 = p2;
+                               }};
   handled = 0;
   ball->Order(4, 255, 200, 7, 9);
   ASSERT_NE(ball->Action, nullptr);

@@ -30,8 +30,7 @@ OrdersWorld::~OrdersWorld() {
   ClearGameClasses();
 }
 
-void OrdersWorld::DefineClass(int32_t idClass, int32_t w, int32_t h, int32_t columns,
-                              int32_t incSize) {
+void OrdersWorld::DefineClass(int32_t idClass, int32_t w, int32_t h, int32_t columns, int32_t incSize) {
   auto slides = std::make_unique<TStructureSlide>();
   slides->ClassIndex = idClass;
   slides->Loaded = 1;

@@ -44,13 +44,13 @@ TEST_P(SetKindTest, SetsPositiveAndClearsNegativeBits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SetKindTest,
-    testing::Values(KindCase{0x10, 0, 0x10},                           // 0 changes nothing
-                    KindCase{0x10, 0x10, 0x10},                        // set twice stays set
-                    KindCase{0x10, 0x06, 0x16},                        // several bits at once
-                    KindCase{0x00C00010, -0x00400000, 0x00800010},     // clears exactly its bits
+    testing::Values(KindCase{0x10, 0, 0x10},                        // 0 changes nothing
+                    KindCase{0x10, 0x10, 0x10},                     // set twice stays set
+                    KindCase{0x10, 0x06, 0x16},                     // several bits at once
+                    KindCase{0x00C00010, -0x00400000, 0x00800010},  // clears exactly its bits
                     KindCase{0x00C00010, static_cast<int32_t>(0xFFC00000u), 0x00800010},
-                    KindCase{0x0F, -0x05, 0x0A},                       // magnitude with two bits
-                    KindCase{0x40, -0x01, 0x40},                       // clearing an unset bit
+                    KindCase{0x0F, -0x05, 0x0A},                                // magnitude with two bits
+                    KindCase{0x40, -0x01, 0x40},                                // clearing an unset bit
                     KindCase{static_cast<int32_t>(0x80000001u), INT_MIN, 1}));  // the sign bit
 
 // ---- parent and kernel links
@@ -347,10 +347,10 @@ TEST(Vibration, RandomShakeRange) {
 TEST(EventBindings, FirstBindingOfAKindAndTypeStays) {
   TGPStructure nation(nullptr, 0);
   std::vector<std::string> calls;
-  nation.AddBinding(bkObjects, 62, TNotifyEvent([&](TObject*) { calls.push_back("first"); }),
-                    bsEveryClass, beMove);
-  nation.AddBinding(bkObjects, 62, TNotifyEvent([&](TObject*) { calls.push_back("second"); }),
-                    bsEveryClass, beMove);
+  nation.AddBinding(bkObjects, 62, TNotifyEvent([&](TObject*) { calls.push_back("first"); }), bsEveryClass,
+                    beMove);
+  nation.AddBinding(bkObjects, 62, TNotifyEvent([&](TObject*) { calls.push_back("second"); }), bsEveryClass,
+                    beMove);
   ASSERT_EQ(nation.EventBindings.size(), 1u);
   TGPStructure ball(nullptr, 64);
   nation.ApplyBindings(bkObjects, &ball);
@@ -388,14 +388,13 @@ TEST(EventBindings, ApplyChoosesTheEventByTypeAndTheTargetsByScope) {
     s->OnGPSplinterEvent(s, nullptr, {}, {});
   }
   EXPECT_EQ(calls, (std::vector<std::string>{"begin", "step", "end", "move", "split",  // ball
-                                             "step", "move", "split"}));            // brick
+                                             "step", "move", "split"}));               // brick
 }
 
 TEST(EventBindings, AHandlerOfTheWrongShapeIsNotApplied) {
   TGPStructure nation(nullptr, 0);
   int calls = 0;
-  nation.AddBinding(bkObjects, 0, TNotifyEvent([&](TObject*) { ++calls; }), bsEveryClass,
-                    beSplinter);
+  nation.AddBinding(bkObjects, 0, TNotifyEvent([&](TObject*) { ++calls; }), bsEveryClass, beSplinter);
   TGPStructure ball(nullptr, 62);
   nation.ApplyBindings(bkObjects, &ball);
   EXPECT_FALSE(static_cast<bool>(ball.OnGPSplinterEvent));
@@ -466,11 +465,10 @@ TEST(ListStructure, AddsOnceAndNotifies) {
   int deaths = 0;
   TListStructure list;
   std::vector<TGPStructure*> added;
-  list.OnAdd = TListStructure::TAddNotify(
-      [&](TGPStructure* item, TListStructure* l) {
-        EXPECT_EQ(l, &list);
-        added.push_back(item);
-      });
+  list.OnAdd = TListStructure::TAddNotify([&](TGPStructure* item, TListStructure* l) {
+    EXPECT_EQ(l, &list);
+    added.push_back(item);
+  });
   auto* a = new Counted(&deaths);
   auto* b = new Counted(&deaths);
   EXPECT_EQ(list.Add(a), 0);

@@ -26,10 +26,9 @@ TLayoutFile ReadBack(const TLayoutFile& file) {
 }  // namespace
 
 TEST(LayoutProperties, EveryClassHasItsPairCountAndTheTrackBarEndsWithWidthHeight) {
-  const std::map<std::string, size_t> counts = {
-      {"TGPForm", 27},  {"TGPButton", 31}, {"TGPCheckBox", 32}, {"TGPTrackBar", 36},
-      {"TGPEdit", 37},  {"TGPCustomGrid", 44}, {"TGPLabel", 36}, {"TGPImage", 22},
-      {"TGPRollImage", 23}};
+  const std::map<std::string, size_t> counts = {{"TGPForm", 27},     {"TGPButton", 31}, {"TGPCheckBox", 32},
+                                                {"TGPTrackBar", 36}, {"TGPEdit", 37},   {"TGPCustomGrid", 44},
+                                                {"TGPLabel", 36},    {"TGPImage", 22},  {"TGPRollImage", 23}};
   for (const auto& [cls, count] : counts) {
     const auto* props = LayoutProperties(cls);
     ASSERT_NE(props, nullptr) << cls;

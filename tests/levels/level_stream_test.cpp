@@ -199,7 +199,8 @@ TEST(LevelStream, TruncatedStreamsAndBadOffsetsRaiseReadErrors) {
   auto good = WriteLevelStream(f, 0);
   auto stream = StreamOf(good);
   TLevelStream levels("s.lvl", stream, header);
-  size_t tableEnd = good.size() - static_cast<size_t>(f.Levels[0].Record.StreamSize() + f.Levels[1].Record.StreamSize());
+  size_t tableEnd =
+      good.size() - static_cast<size_t>(f.Levels[0].Record.StreamSize() + f.Levels[1].Record.StreamSize());
   auto bad = good;
   PatchI32(bad, tableEnd - 32 + 8, 1 << 30);
   auto badStream = StreamOf(bad);

@@ -11,12 +11,12 @@
 
 namespace kolvatra_test {
 
-using EnvironmentChanges = std::map<std::string, std::optional<std::string>>; // nullopt removes
+using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;  // nullopt removes
 
 class Child {
-public:
+ public:
   Child(std::vector<std::string> argv, const EnvironmentChanges& env, std::string outputFile);
-  ~Child(); // ends it when still running
+  ~Child();  // ends it when still running
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
@@ -26,7 +26,7 @@ public:
   std::string Output() const;
   bool WaitForOutput(const std::string& text, int timeoutMs);
 
-private:
+ private:
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::string outputFile_;
@@ -37,4 +37,4 @@ bool RunProgram(const std::vector<std::string>& argv, const std::string& output,
 
 bool OnPath(const std::string& program);
 
-} // namespace kolvatra_test
+}  // namespace kolvatra_test

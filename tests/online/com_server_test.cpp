@@ -14,7 +14,8 @@ TEST_F(ComServerTest, RegistrationLetsProgramsCreateTheClass) {
   ASSERT_EQ(reg(), S_OK);
   {
     platform::Registry store;
-    ASSERT_TRUE(store.OpenKey("\\Software\\Classes\\CLSID\\{7FB3E3A1-829C-11D3-8032-00A0C941A56C}\\InprocServer32", false));
+    ASSERT_TRUE(store.OpenKey(
+        "\\Software\\Classes\\CLSID\\{7FB3E3A1-829C-11D3-8032-00A0C941A56C}\\InprocServer32", false));
     EXPECT_EQ(fs::path(store.ReadString("")), fs::canonical(TZB_BIN_DIR "/libkolvatra.so"));
     ASSERT_TRUE(store.OpenKey("\\Software\\Classes\\R_Internet.InternetGame\\Clsid", false));
     EXPECT_EQ(store.ReadString(""), "{7FB3E3A1-829C-11D3-8032-00A0C941A56C}");
@@ -28,9 +29,11 @@ TEST_F(ComServerTest, RegistrationLetsProgramsCreateTheClass) {
   EXPECT_EQ(version.Get()[3], u'\0');
 
   ASSERT_EQ(unreg(), S_OK);
-  EXPECT_FALSE(platform::Registry().KeyExists("\\Software\\Classes\\CLSID\\{7FB3E3A1-829C-11D3-8032-00A0C941A56C}"));
+  EXPECT_FALSE(
+      platform::Registry().KeyExists("\\Software\\Classes\\CLSID\\{7FB3E3A1-829C-11D3-8032-00A0C941A56C}"));
   com::ComPtr<IInternetGame> none;
-  EXPECT_EQ(com::CoCreateInstance(CLSID_InternetGame, IID_IInternetGame, none.Receive(), ""), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(com::CoCreateInstance(CLSID_InternetGame, IID_IInternetGame, none.Receive(), ""),
+            REGDB_E_CLASSNOTREG);
   EXPECT_FALSE(none);
 }
 
@@ -45,7 +48,8 @@ TEST_F(ComServerTest, FactoryAndInterfaceRules) {
   com::ComPtr<IClassFactory> factory;
   ASSERT_EQ(getClassObject(&CLSID_InternetGame, &IID_IClassFactory, factory.Receive()), S_OK);
   com::ComPtr<IInternetGame> aggregated;
-  EXPECT_EQ(factory->CreateInstance(game_.Get(), &IID_IInternetGame, aggregated.Receive()), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(factory->CreateInstance(game_.Get(), &IID_IInternetGame, aggregated.Receive()),
+            CLASS_E_NOAGGREGATION);
   com::ComPtr<IInternetGame> wrong;
   EXPECT_EQ(factory->CreateInstance(nullptr, &IID_IClassFactory, wrong.Receive()), E_NOINTERFACE);
 
@@ -92,5 +96,5 @@ TEST_F(ComServerTest, DefaultsNeverNameARealServer) {
   EXPECT_EQ(score, -1) << "the reserved name does not resolve";
 }
 
-} // namespace
-} // namespace kolvatra_test
+}  // namespace
+}  // namespace kolvatra_test

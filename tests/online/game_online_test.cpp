@@ -13,12 +13,13 @@ namespace {
 
 // An X server on a display number of its own.
 class VirtualScreen {
-public:
+ public:
   explicit VirtualScreen(const fs::path& log) {
     for (int n = 300 + ::getpid() % 400; n < 1000 && display_.empty(); ++n) {
       const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
       if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+      server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-screen",
+                                                                 "0", "1024x768x24", "-nolisten", "tcp"},
                                         EnvironmentChanges{}, log.string());
       // Ready when a client gets an answer, not merely when the socket exists.
       const std::string name = ":" + std::to_string(n);
@@ -31,9 +32,9 @@ public:
       }
     }
   }
-  const std::string& Display() const { return display_; } // empty when no server started
+  const std::string& Display() const { return display_; }  // empty when no server started
 
-private:
+ private:
   std::unique_ptr<Child> server_;
   std::string display_;
 };
@@ -41,7 +42,7 @@ private:
 enum class Library { Registered, BesideTheProgram, Missing };
 
 class GameOnlineTest : public KolvatraTest, public ::testing::WithParamInterface<Library> {
-protected:
+ protected:
   // Short names: the runtime folder's socket path must stay within 108 bytes.
   void SetUp() override {
     KolvatraTest::SetUp();
@@ -64,7 +65,8 @@ protected:
   }
   // One X server for all cases: starting one per case raced with the previous one going away.
   static void SetUpTestSuite() {
-    if (OnPath("Xvfb")) screen_ = new VirtualScreen(fs::path(TZB_TEST_TMP) / ("xvfb-" + std::to_string(::getpid()) + ".log"));
+    if (OnPath("Xvfb"))
+      screen_ = new VirtualScreen(fs::path(TZB_TEST_TMP) / ("xvfb-" + std::to_string(::getpid()) + ".log"));
   }
   static void TearDownTestSuite() {
     delete screen_;
@@ -84,8 +86,11 @@ TEST_P(GameOnlineTest, StartsWithOrWithoutTheLibrary) {
   }
   ASSERT_FALSE(screen_->Display().empty()) << "Xvfb did not start";
   Child game({(root_ / "bin" / "tezbrolin").string()},
-             {{"TEZBROLIN_BACKEND", "sdl"}, {"TEZBROLIN_TRACE", "1"}, {"DISPLAY", screen_->Display()},
-              {"SDL_VIDEODRIVER", "x11"}, {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
+             {{"TEZBROLIN_BACKEND", "sdl"},
+              {"TEZBROLIN_TRACE", "1"},
+              {"DISPLAY", screen_->Display()},
+              {"SDL_VIDEODRIVER", "x11"},
+              {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
              (root_ / "game.log").string());
   ASSERT_TRUE(game.Started());
   ASSERT_TRUE(game.WaitForOutput("engine started", 30000)) << game.Output();
@@ -113,5 +118,5 @@ INSTANTIATE_TEST_SUITE_P(Library, GameOnlineTest,
                                                                                         : "Missing");
                          });
 
-} // namespace
-} // namespace kolvatra_test
+}  // namespace
+}  // namespace kolvatra_test

@@ -1,14 +1,14 @@
 #include <chrono>
 #include <map>
 
-#include "scripted_server.h"
 #include "platform/sys/registry.h"
+#include "scripted_server.h"
 
 namespace kolvatra_test {
 namespace {
 
 class GlobalTopListTest : public ScriptedServerTest {
-protected:
+ protected:
   void SetTimeout(int ms) {
     Owned<TInternetSetup> s;
     game_->GetInternetSetup(s.get());
@@ -24,7 +24,7 @@ TEST_F(GlobalTopListTest, CheckInternetNeedsAResultLine) {
     WordBool expected;
   } cases[] = {
       {200, "result code 0 Server ready\r\nmore text", kTrue},
-      {200, "result code 7 busy", kTrue}, // any result line answers the check
+      {200, "result code 7 busy", kTrue},  // any result line answers the check
       {404, "result code 0 Server ready", kFalse},
       {200, "resultcode 0 nope", kFalse},
       {200, "result code", kFalse},
@@ -43,7 +43,7 @@ TEST_F(GlobalTopListTest, CheckInternetNeedsAResultLine) {
 TEST_F(GlobalTopListTest, LastScoreMustBeAWholeNumber) {
   Owned<TInternetSetup> s;
   game_->GetInternetSetup(s.get());
-  Set(s->GetLastPath, "CGI-BIN/Get_Last.PL"); // paths are used in lower case
+  Set(s->GetLastPath, "CGI-BIN/Get_Last.PL");  // paths are used in lower case
   game_->SetInternetSetup(s.get());
   struct Case {
     int status;
@@ -130,7 +130,7 @@ TEST_F(GlobalTopListTest, NetworkMethodsAreOffWithoutUsableSettings) {
   {
     platform::Registry reg;
     ASSERT_TRUE(reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", true));
-    reg.WriteInteger("ProxyEnable", 1); // a proxy switched on without naming one
+    reg.WriteInteger("ProxyEnable", 1);  // a proxy switched on without naming one
   }
   ASSERT_EQ(Init(server_->Port()), kFalse);
   Serve("/cgi-bin/check_internet.pl", {200, "result code 0 ok"});
@@ -170,5 +170,5 @@ TEST_F(GlobalTopListTest, GlobalPageOpensWithTheLanguageWord) {
   EXPECT_EQ(WaitForFile(opened), "http://127.0.0.1/cgi-bin/get_top.pl?lng=grm\n");
 }
 
-} // namespace
-} // namespace kolvatra_test
+}  // namespace
+}  // namespace kolvatra_test

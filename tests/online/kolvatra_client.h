@@ -82,10 +82,11 @@ inline void FillPlayer(Owned<TPlayer>& p, const std::string& name, const std::st
 // A fresh store, folder and object for every test; the proxy environment is cleared so the machine's
 // own settings never leak into a test.
 class KolvatraTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(TZB_TEST_TMP) / ("kolvatra-" + std::to_string(::getpid())) / (std::string(info->test_suite_name()) + "." + info->name());
+    dir_ = fs::path(TZB_TEST_TMP) / ("kolvatra-" + std::to_string(::getpid())) /
+           (std::string(info->test_suite_name()) + "." + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     ::setenv("TEZBROLIN_REGISTRY", (dir_ / "user.reg").c_str(), 1);
@@ -127,7 +128,8 @@ protected:
     const fs::path bin = dir_ / "bin";
     fs::create_directories(bin);
     const fs::path log = dir_ / "opened.txt";
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << log.string() << "'; done\n";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
+                                    << log.string() << "'; done\n";
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     savedPath_ = path ? path : "";
@@ -147,4 +149,4 @@ protected:
   com::ComPtr<IInternetGame> game_;
 };
 
-} // namespace kolvatra_test
+}  // namespace kolvatra_test

@@ -20,7 +20,7 @@ std::string ReadFile(const fs::path& p) {
 }
 
 class LocalTopListTest : public KolvatraTest {
-protected:
+ protected:
   void SetUp() override {
     KolvatraTest::SetUp();
     Init();
@@ -29,11 +29,20 @@ protected:
 
   // The setup with the test's page folder; `changes` overrides single values by name.
   void WriteSetup(const std::map<std::string, std::string>& changes) {
-    std::map<std::string, std::string> v = {
-        {"HTMLDir", (dir_ / "html").string()}, {"MedalsDir", "medals"}, {"RanksDir", "ranks"}, {"TemplateDir", "tpl"},
-        {"LevelDir", "levels"}, {"MaxCount", "10"}, {"FileName", "top.htm"}, {"ImgHeight", "32"},
-        {"LevelWidth", "60"}, {"RanksWidth", "40"}, {"MedalWidth", "20"}, {"RanksExp", "gif"},
-        {"MedalExp", ".png"}, {"LevelExp", "jpg"}};
+    std::map<std::string, std::string> v = {{"HTMLDir", (dir_ / "html").string()},
+                                            {"MedalsDir", "medals"},
+                                            {"RanksDir", "ranks"},
+                                            {"TemplateDir", "tpl"},
+                                            {"LevelDir", "levels"},
+                                            {"MaxCount", "10"},
+                                            {"FileName", "top.htm"},
+                                            {"ImgHeight", "32"},
+                                            {"LevelWidth", "60"},
+                                            {"RanksWidth", "40"},
+                                            {"MedalWidth", "20"},
+                                            {"RanksExp", "gif"},
+                                            {"MedalExp", ".png"},
+                                            {"LevelExp", "jpg"}};
     for (const auto& [k, val] : changes) v[k] = val;
     fs::create_directories(dir_ / "html");
     Owned<TLocalTopListSetup> s;
@@ -69,7 +78,8 @@ protected:
     Owned<TPlayer> p;
     found = sentinel;
     EXPECT_EQ(game_->GetLocalPlayer(index, p.get(), &found), S_OK);
-    return {Text(p->Date), Text(p->Name), Text(p->Difficulty), Text(p->Score), Text(p->Rank), Text(p->Medals), Text(p->Subject)};
+    return {Text(p->Date), Text(p->Name),   Text(p->Difficulty), Text(p->Score),
+            Text(p->Rank), Text(p->Medals), Text(p->Subject)};
   }
   std::vector<std::string> Order() {
     std::vector<std::string> out;
@@ -122,7 +132,7 @@ TEST_F(LocalTopListTest, AFullListDropsItsLastEntry) {
   // A score below the whole full list is inserted past the end and dropped at once.
   Add("E", "100");
   EXPECT_EQ(Order(), (std::vector<std::string>{"A:900", "B:800", "D:750"}));
-  WriteSetup({{"MaxCount", "not a number"}}); // counts as 100 when inserting
+  WriteSetup({{"MaxCount", "not a number"}});  // counts as 100 when inserting
   Add("F", "50");
   EXPECT_EQ(Order().size(), 4u);
 }
@@ -157,8 +167,9 @@ TEST_F(LocalTopListTest, InvalidResultsAreIgnoredAndSeparatorsCannotSplitAnEntry
     const char* score;
     const char* difficulty;
     const char* rank;
-  } invalid[] = {{"", "100", "Easy", "private"},    {"   ", "100", "Easy", "private"}, {"A", "12x", "Easy", "private"},
-                 {"A", "", "Easy", "private"},      {"A", "100", "", "private"},     {"A", "100", "Easy", " "}};
+  } invalid[] = {{"", "100", "Easy", "private"},  {"   ", "100", "Easy", "private"},
+                 {"A", "12x", "Easy", "private"}, {"A", "", "Easy", "private"},
+                 {"A", "100", "", "private"},     {"A", "100", "Easy", " "}};
   for (const Case& c : invalid) Add(c.name, c.score, c.difficulty, c.rank);
   EXPECT_TRUE(Order().empty());
 
@@ -212,7 +223,8 @@ TEST_F(LocalTopListTest, PageWithoutTemplates) {
   EXPECT_EQ(page.substr(0, expectedStart.size()), expectedStart);
   const std::string row =
       "<TR> <TD align=middle> <FONT COLOR=\"#FFFF00\">1</FONT> <TD align=middle> <FONT COLOR=\"#FFFF00\">Ann "
-      "&lt;b&gt;</FONT> <TD align=middle width=60> <IMG SRC=\"levels\\Very_Hard.jpg\" alt=\"Very Hard\" WIDTH=60 "
+      "&lt;b&gt;</FONT> <TD align=middle width=60> <IMG SRC=\"levels\\Very_Hard.jpg\" alt=\"Very Hard\" "
+      "WIDTH=60 "
       "HEIGHT=32 BORDER=0> <TD align=middle> <B><FONT COLOR=\"#FFFF00\">1200</FONT></B> <TD align=middle> ";
   EXPECT_NE(page.find(row), std::string::npos) << page;
   const std::string tail =
@@ -229,7 +241,8 @@ TEST_F(LocalTopListTest, PageWithoutTemplates) {
 
 TEST_F(LocalTopListTest, PageWithTemplates) {
   fs::create_directories(dir_ / "html" / "tpl");
-  std::ofstream(dir_ / "html" / "tpl" / "header.htm") << "<HTML><LINK HREF=<<TEMPLATE_PATH>>style.css\">\n<BODY>\n";
+  std::ofstream(dir_ / "html" / "tpl" / "header.htm")
+      << "<HTML><LINK HREF=<<TEMPLATE_PATH>>style.css\">\n<BODY>\n";
   std::ofstream(dir_ / "html" / "tpl" / "footer.htm") << "<!-- custom footer -->\n</BODY></HTML>\n";
   game_->MakeLocalTopList();
   const std::string page = Page();
@@ -282,7 +295,8 @@ TEST_F(LocalTopListTest, ThreeProgramsAddingAtOnceLoseNothing) {
       if (::read(go[0], &c, 1) != 0) ::_exit(2);
       for (int i = 0; i < kScores; ++i) {
         Owned<TPlayer> player;
-        FillPlayer(player, "P" + std::to_string(p) + "_" + std::to_string(i), std::to_string(1000 + i * kPrograms + p));
+        FillPlayer(player, "P" + std::to_string(p) + "_" + std::to_string(i),
+                   std::to_string(1000 + i * kPrograms + p));
         game_->AddLocalPlayer(player.get());
       }
       ::_exit(0);
@@ -334,5 +348,5 @@ TEST_F(LocalTopListTest, ACountThatCannotHoldAnEntryNeverEmptiesTheList) {
   EXPECT_EQ(LastScore(), 850);
 }
 
-} // namespace
-} // namespace kolvatra_test
+}  // namespace
+}  // namespace kolvatra_test

@@ -58,7 +58,7 @@ bool LoopbackServer::Send(int fd, const std::string& data) {
     if (stopping_) return false;
     const ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false; // the client went away
+    if (n <= 0) return false;  // the client went away
     done += size_t(n);
     bytesSent_ += size_t(n);
   }
@@ -107,7 +107,7 @@ void LoopbackServer::Serve(int fd) {
   if (reply.neverAnswer) {
     while (!stopping_) {
       pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 20) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return; // client gave up
+      if (::poll(&p, 1, 20) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return;  // client gave up
     }
     return;
   }
@@ -118,8 +118,10 @@ void LoopbackServer::Serve(int fd) {
       if (!Send(fd, block)) return;
     return;
   }
-  std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\nContent-Type: text/plain\r\nContent-Length: " +
-                     std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+  std::string head =
+      "HTTP/1.1 " + std::to_string(reply.status) +
+      " Scripted\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reply.body.size()) +
+      "\r\nConnection: close\r\n\r\n";
   if (!Send(fd, head)) return;
   if (!reply.chunkDelayMs) {
     Send(fd, reply.body);
@@ -131,4 +133,4 @@ void LoopbackServer::Serve(int fd) {
   }
 }
 
-} // namespace kolvatra_test
+}  // namespace kolvatra_test

@@ -14,7 +14,7 @@ namespace kolvatra_test {
 
 struct HttpRequest {
   std::string method, target, body;
-  std::string headers; // raw header lines
+  std::string headers;  // raw header lines
 };
 
 struct HttpReply {
@@ -43,7 +43,7 @@ inline HttpReply Slow(std::string body, int chunkDelayMs) {
 }
 
 class LoopbackServer {
-public:
+ public:
   using Script = std::function<HttpReply(const HttpRequest&)>;
   explicit LoopbackServer(Script script);
   ~LoopbackServer();
@@ -54,7 +54,7 @@ public:
   std::vector<HttpRequest> Requests() const;
   size_t BytesSent() const { return bytesSent_; }
 
-private:
+ private:
   void AcceptLoop();
   void Serve(int fd);
   bool Send(int fd, const std::string& data);
@@ -70,4 +70,4 @@ private:
   std::thread acceptor_;
 };
 
-} // namespace kolvatra_test
+}  // namespace kolvatra_test

@@ -8,7 +8,7 @@ namespace {
 // The loopback server plays the proxy: a request sent through a proxy names the whole address
 // ("http://host/path"), a direct one only the path.
 class ProxySettingsTest : public KolvatraTest {
-protected:
+ protected:
   void SetUp() override {
     KolvatraTest::SetUp();
     server_ = std::make_unique<LoopbackServer>([](const HttpRequest&) { return HttpReply{200, "17"}; });
@@ -54,7 +54,9 @@ TEST_F(ProxySettingsTest, StoredSettingsChooseTheProxy) {
     std::function<void(platform::Registry&, const std::string& proxy)> write;
   } cases[] = {
       {"one entry serves every protocol",
-       [](platform::Registry& r, const std::string& p) { r.WriteInteger("ProxyEnable", 1), r.WriteString("ProxyServer", p); }},
+       [](platform::Registry& r, const std::string& p) {
+         r.WriteInteger("ProxyEnable", 1), r.WriteString("ProxyServer", p);
+       }},
       {"the http entry of a list, named in any case",
        [](platform::Registry& r, const std::string& p) {
          r.WriteInteger("ProxyEnable", 1), r.WriteString("ProxyServer", "ftp=f1:21;HTTP=" + p);
@@ -64,7 +66,9 @@ TEST_F(ProxySettingsTest, StoredSettingsChooseTheProxy) {
          r.WriteBinaryData("ProxyEnable", {1, 0, 0, 0}), r.WriteString("ProxyServer", p);
        }},
       {"a list ending in ';' has no empty last entry",
-       [](platform::Registry& r, const std::string& p) { r.WriteInteger("ProxyEnable", 1), r.WriteString("ProxyServer", p + ";"); }},
+       [](platform::Registry& r, const std::string& p) {
+         r.WriteInteger("ProxyEnable", 1), r.WriteString("ProxyServer", p + ";");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,16 +81,20 @@ TEST_F(ProxySettingsTest, StoredSettingsChooseTheProxy) {
 }
 
 TEST_F(ProxySettingsTest, DirectWhenNoProxyApplies) {
-  ::setenv("http_proxy", ("http://" + Proxy()).c_str(), 1); // must be ignored: the store decides
+  ::setenv("http_proxy", ("http://" + Proxy()).c_str(), 1);  // must be ignored: the store decides
   struct Case {
     const char* what;
     std::function<void(platform::Registry&)> write;
   } cases[] = {
-      {"switched off", [](platform::Registry& r) { r.WriteInteger("ProxyEnable", 0), r.WriteString("ProxyServer", "h:1"); }},
+      {"switched off",
+       [](platform::Registry& r) { r.WriteInteger("ProxyEnable", 0), r.WriteString("ProxyServer", "h:1"); }},
       {"no switch", [](platform::Registry&) {}},
-      {"a string switch", [](platform::Registry& r) { r.WriteString("ProxyEnable", "1"), r.WriteString("ProxyServer", "h:1"); }},
+      {"a string switch",
+       [](platform::Registry& r) { r.WriteString("ProxyEnable", "1"), r.WriteString("ProxyServer", "h:1"); }},
       {"a list without an http entry",
-       [](platform::Registry& r) { r.WriteInteger("ProxyEnable", 1), r.WriteString("ProxyServer", "ftp=f:21;socks=s:1080"); }},
+       [](platform::Registry& r) {
+         r.WriteInteger("ProxyEnable", 1), r.WriteString("ProxyServer", "ftp=f:21;socks=s:1080");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,8 +130,9 @@ TEST_F(ProxySettingsTest, UnusableSettings) {
   EXPECT_EQ(ready, kFalse) << "a proxy switched on without a server";
 
   Settings([](platform::Registry& r) { r.WriteString("ProxyServer", "127.0.0.1:port"); });
-  EXPECT_LT(InitWithHost("127.0.0.1", server_->Port(), ready), 0) << "a port that is no number fails the start";
+  EXPECT_LT(InitWithHost("127.0.0.1", server_->Port(), ready), 0)
+      << "a port that is no number fails the start";
 }
 
-} // namespace
-} // namespace kolvatra_test
+}  // namespace
+}  // namespace kolvatra_test

@@ -12,7 +12,7 @@
 namespace kolvatra_test {
 
 class ScriptedServerTest : public KolvatraTest {
-protected:
+ protected:
   void SetUp() override {
     KolvatraTest::SetUp();
     server_ = std::make_unique<LoopbackServer>([this](const HttpRequest& r) {
@@ -36,4 +36,4 @@ protected:
   std::map<std::string, HttpReply> replies_;
 };
 
-} // namespace kolvatra_test
+}  // namespace kolvatra_test

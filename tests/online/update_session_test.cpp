@@ -12,16 +12,18 @@ namespace {
 std::string FileOf(size_t bytes, char fill) { return std::string(bytes, fill); }
 
 class UpdateSessionTest : public ScriptedServerTest {
-protected:
+ protected:
   void SetUp() override {
     ScriptedServerTest::SetUp();
     Serve("/files/f1.zip", {200, FileOf(3000, '1')});
     Serve("/files/f2.zip", {200, FileOf(2000, '2')});
     Serve("/files/f3.zip", {200, FileOf(1000, '3')});
-    Serve("/cgi-bin/get_updt.pl", {200, "f1.zip || Level   Pack ||levels||1.0||free||0.00||127.0.0.1/files/||3000||\r\n"
-                                        "f2.zip||Music||music||2.0||shareware||4.95||127.0.0.1/files/||2000||\r\n"
-                                        "f3.zip||Big Pack||big||1.0||paid||9.99||127.0.0.1/files/||x||\r\n"
-                                        "bad||only||seven||fields||free||0.00||127.0.0.1/files/||\r\n"});
+    Serve("/cgi-bin/get_updt.pl",
+          {200,
+           "f1.zip || Level   Pack ||levels||1.0||free||0.00||127.0.0.1/files/||3000||\r\n"
+           "f2.zip||Music||music||2.0||shareware||4.95||127.0.0.1/files/||2000||\r\n"
+           "f3.zip||Big Pack||big||1.0||paid||9.99||127.0.0.1/files/||x||\r\n"
+           "bad||only||seven||fields||free||0.00||127.0.0.1/files/||\r\n"});
   }
   void SetLanguage(const char* code) {
     Owned<TInternetSetup> s;
@@ -34,11 +36,13 @@ protected:
     EXPECT_EQ(game_->GetUpdateCount(&count), S_OK);
     return count;
   }
-  std::pair<std::string, int32_t> List(bool skipInstalled, bool showPrice, bool free, bool shareware, bool paid) {
+  std::pair<std::string, int32_t> List(bool skipInstalled, bool showPrice, bool free, bool shareware,
+                                       bool paid) {
     com::Bstr list;
     int32_t count = -5;
     EXPECT_EQ(game_->GetUpdateList(list.Receive(), skipInstalled ? kTrue : kFalse, showPrice ? kTrue : kFalse,
-                                   free ? kTrue : kFalse, shareware ? kTrue : kFalse, paid ? kTrue : kFalse, &count),
+                                   free ? kTrue : kFalse, shareware ? kTrue : kFalse, paid ? kTrue : kFalse,
+                                   &count),
               S_OK);
     return {list.Utf8(), count};
   }
@@ -56,8 +60,9 @@ protected:
   Status GetStatus() {
     Owned<TCurrentDownloadStatus> s;
     game_->GetDownloadStatus(s.get());
-    return {Text(s->CurrentFile), s->CurrentIndex,   s->FileCount,     s->CurrentSize,      s->CurrentReceived,
-            s->TotalSize,         s->TotalReceived,  s->DownloadedCount, Text(s->Downloaded), Text(s->Failed)};
+    return {Text(s->CurrentFile), s->CurrentIndex, s->FileCount,     s->CurrentSize,
+            s->CurrentReceived,   s->TotalSize,    s->TotalReceived, s->DownloadedCount,
+            Text(s->Downloaded),  Text(s->Failed)};
   }
   std::vector<std::string> Requested() {
     std::vector<std::string> targets;
@@ -92,11 +97,15 @@ TEST_F(UpdateSessionTest, FilteringAndPrices) {
       {false, false, false, true, true, "Music\r\nBig Pack", 2},
       {false, false, false, false, false, "", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(List(c.skip, c.price, c.free, c.shareware, c.paid), std::make_pair(std::string(c.expected), c.count));
+  for (const Case& c : cases)
+    EXPECT_EQ(List(c.skip, c.price, c.free, c.shareware, c.paid),
+              std::make_pair(std::string(c.expected), c.count));
 
-  com::Bstr name = com::Bstr::FromUtf8("music"), version = com::Bstr::FromUtf8("2.0"), other = com::Bstr::FromUtf8("1.9");
+  com::Bstr name = com::Bstr::FromUtf8("music"), version = com::Bstr::FromUtf8("2.0"),
+            other = com::Bstr::FromUtf8("1.9");
   game_->AddInstalled(name.Get(), other.Get());
-  EXPECT_EQ(List(true, false, true, true, true).first, "Level Pack\r\nMusic\r\nBig Pack") << "another version";
+  EXPECT_EQ(List(true, false, true, true, true).first, "Level Pack\r\nMusic\r\nBig Pack")
+      << "another version";
   game_->AddInstalled(name.Get(), version.Get());
   EXPECT_EQ(List(true, false, true, true, true).first, "Level Pack\r\nBig Pack");
   EXPECT_EQ(List(false, false, true, true, true).first, "Level Pack\r\nMusic\r\nBig Pack");
@@ -127,7 +136,7 @@ TEST_F(UpdateSessionTest, DownloadsWithProgress) {
   ASSERT_EQ(Fetch(), 3);
   Serve("/files/f2.zip", Slow(FileOf(20000, '2'), 5));
   std::atomic<bool> done{false};
-  std::vector<int32_t> seen; // CurrentReceived while the second file runs
+  std::vector<int32_t> seen;  // CurrentReceived while the second file runs
   std::thread poller([&] {
     while (!done) {
       const Status s = GetStatus();
@@ -198,15 +207,17 @@ TEST_F(UpdateSessionTest, CancellingDuringTheSecondOfThreeFiles) {
   EXPECT_EQ(s.downloaded, "f1.zip");
   EXPECT_EQ(s.failed, "f2.zip") << "the aborted transfer counts as failed";
   const auto requested = Requested();
-  EXPECT_EQ(std::count(requested.begin(), requested.end(), "/files/f3.zip"), 0) << "no third file after a cancel";
+  EXPECT_EQ(std::count(requested.begin(), requested.end(), "/files/f3.zip"), 0)
+      << "no third file after a cancel";
   EXPECT_FALSE(fs::exists(UpdateFolder() / "f2.zip"));
   EXPECT_FALSE(fs::exists(UpdateFolder() / "f2.zip.part")) << "no torso of the aborted file";
 }
 
 TEST_F(UpdateSessionTest, FileNamesFromTheServerStayInsideTheUpdateFolder) {
-  Serve("/cgi-bin/get_updt.pl", {200, "../../x||Climber||c||1||free||0.00||127.0.0.1/files/||4||\r\n"
-                                      "/tmp/abs||Absolute||a||1||free||0.00||127.0.0.1/files/||4||\r\n"
-                                      "..||Dots||d||1||free||0.00||127.0.0.1/files/||4||\r\n"});
+  Serve("/cgi-bin/get_updt.pl", {200,
+                                 "../../x||Climber||c||1||free||0.00||127.0.0.1/files/||4||\r\n"
+                                 "/tmp/abs||Absolute||a||1||free||0.00||127.0.0.1/files/||4||\r\n"
+                                 "..||Dots||d||1||free||0.00||127.0.0.1/files/||4||\r\n"});
   Serve("/x", {200, "evil"});
   Serve("/files/x", {200, "evil"});
   Serve("/tmp/abs", {200, "evil"});
@@ -224,5 +235,5 @@ TEST_F(UpdateSessionTest, FileNamesFromTheServerStayInsideTheUpdateFolder) {
   EXPECT_NE(GetStatus().failed.find(".."), std::string::npos) << "a name with nothing usable fails";
 }
 
-} // namespace
-} // namespace kolvatra_test
+}  // namespace
+}  // namespace kolvatra_test

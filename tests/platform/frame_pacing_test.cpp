@@ -18,12 +18,14 @@ TEST(FramePacing, MedianAndTailOfTheIntervalsBetweenFrames) {
       {"no frames yet", {}, 0.0, 0.0},
       {"steady 34 ms", std::vector<uint64_t>(100, 34000), 34.0, 34.0},
       // 98 on time and two late ones: the median stays, the 99th percentile shows the late.
-      {"two late of a hundred", [] {
+      {"two late of a hundred",
+       [] {
          std::vector<uint64_t> v(98, 34000);
          v.push_back(51000);
          v.push_back(68000);
          return v;
-       }(), 34.0, 51.0},
+       }(),
+       34.0, 51.0},
       {"tenths of a millisecond kept", {16950, 16950, 17049}, 16.9, 17.0},
       {"a long pause lands in the last bucket", {34000, 5000000, 34000}, 34.0, 249.9},
   };

@@ -9,13 +9,13 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-using platform::Registry;
 using platform::RegDataType;
+using platform::Registry;
 
 namespace {
 
 class RegistryTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     dir_ = fs::path(TZB_TEST_TMP) / ("registry-" + std::to_string(::getpid()) + "-" +
                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -43,7 +43,7 @@ TEST_F(RegistryTest, EveryValueKindSurvivesAFreshReader) {
   const std::string tricky = "back\\slash \"quoted\"\nline2\r\ttab \xD0\x96 end";
   const std::vector<uint8_t> bytes = [] {
     std::vector<uint8_t> b;
-    for (int i = 0; i < 70; ++i) b.push_back(uint8_t(i * 37)); // long enough to wrap onto several lines
+    for (int i = 0; i < 70; ++i) b.push_back(uint8_t(i * 37));  // long enough to wrap onto several lines
     return b;
   }();
   {
@@ -81,17 +81,18 @@ TEST_F(RegistryTest, EveryValueKindSurvivesAFreshReader) {
 }
 
 TEST_F(RegistryTest, ReadsWhatOtherProgramsWrite) {
-  WriteFile("WINE REGISTRY Version 2\r\n"
-            ";; All keys relative to \\\\User\\\\S-1-5-21\r\n"
-            "#arch=win64\r\n"
-            "\r\n"
-            "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Internet Settings] 1700000000\r\n"
-            "#time=1d9a1b2c3d4e5f6\r\n"
-            "\"ProxyEnable\"=hex:01,00,00,\\\r\n"
-            "  00\r\n"
-            "\"Path\"=str(2):\"%HOME%\\\\x\"\r\n"
-            "\"Wide\"=\"caf\\x00e9 \\xd83d\\xde00\"\r\n"
-            "\"Odd\"=hex(b):01,02\r\n");
+  WriteFile(
+      "WINE REGISTRY Version 2\r\n"
+      ";; All keys relative to \\\\User\\\\S-1-5-21\r\n"
+      "#arch=win64\r\n"
+      "\r\n"
+      "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Internet Settings] 1700000000\r\n"
+      "#time=1d9a1b2c3d4e5f6\r\n"
+      "\"ProxyEnable\"=hex:01,00,00,\\\r\n"
+      "  00\r\n"
+      "\"Path\"=str(2):\"%HOME%\\\\x\"\r\n"
+      "\"Wide\"=\"caf\\x00e9 \\xd83d\\xde00\"\r\n"
+      "\"Odd\"=hex(b):01,02\r\n");
   Registry r(path_);
   ASSERT_TRUE(r.OpenKey("\\software\\microsoft\\windows\\currentversion\\internet settings", false));
   EXPECT_EQ(r.ReadBinaryData("ProxyEnable"), (std::vector<uint8_t>{1, 0, 0, 0}));
@@ -123,7 +124,7 @@ TEST_F(RegistryTest, NamesCompareIgnoringCase) {
   ASSERT_TRUE(r.OpenKey("\\Software", false));
   EXPECT_EQ(r.GetKeyNames(), std::vector<std::string>{"Dovetrel"});
   EXPECT_TRUE(r.DeleteValue("Nothing") == false);
-  ASSERT_TRUE(r.OpenKey("Dovetrel", false)); // relative to the current key
+  ASSERT_TRUE(r.OpenKey("Dovetrel", false));  // relative to the current key
   EXPECT_TRUE(r.DeleteValue("PLAYERNAME"));
   EXPECT_FALSE(r.ValueExists("PlayerName"));
 }
@@ -275,7 +276,8 @@ TEST_F(RegistryTest, StorePathComesFromTheEnvironment) {
 
 // A store with one good key that must survive whatever else the file holds.
 std::string StoreAround(const std::string& hostile) {
-  return "WINE REGISTRY Version 2\n\n[Software\\\\Dovetrel\\\\Top] 0\n\"List\"=\"Ann|900|\"\n\"Count\"=dword:00000001\n\n" +
+  return "WINE REGISTRY Version 2\n\n[Software\\\\Dovetrel\\\\Top] "
+         "0\n\"List\"=\"Ann|900|\"\n\"Count\"=dword:00000001\n\n" +
          hostile + "\n[Software\\\\Other] 0\n\"Kept\"=\"yes\"\n";
 }
 
@@ -347,7 +349,8 @@ TEST_F(RegistryTest, DeepKeysAreReadWithTheirParents) {
   ASSERT_NE(tree.Find(path), nullptr);
   EXPECT_EQ(tree.Find(path)->values.size(), 1u);
   EXPECT_EQ(tree.Keys().size(), 301u);
-  EXPECT_THROW(platform::ParseRegText("WINE REGISTRY Version 2\n" + DeepKey(600)), platform::ERegistryException);
+  EXPECT_THROW(platform::ParseRegText("WINE REGISTRY Version 2\n" + DeepKey(600)),
+               platform::ERegistryException);
 }
 
 TEST_F(RegistryTest, LeftoverTemporaryFilesGoAtTheNextSave) {
@@ -399,4 +402,4 @@ TEST_F(RegistryTest, BatchIsOneLockedReadModifyWrite) {
   EXPECT_EQ(r.ReadInteger("N"), kProcesses * kAdds);
 }
 
-} // namespace
+}  // namespace

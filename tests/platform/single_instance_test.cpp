@@ -15,7 +15,8 @@ class SingleInstanceTest : public ::testing::Test {
   void SetUp() override {
     // Short: a socket path must fit in 108 bytes. The process id keeps tests that run in
     // parallel processes apart.
-    folder_ = std::string(TZB_TEST_TMP) + "/si" + std::to_string(::getpid()) + "_" + std::to_string(++serial_);
+    folder_ =
+        std::string(TZB_TEST_TMP) + "/si" + std::to_string(::getpid()) + "_" + std::to_string(++serial_);
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
@@ -70,7 +71,8 @@ TEST_F(SingleInstanceTest, StrangeDatagramsAndAbsentListenerAreHarmless) {
   SingleInstance differentName("other", folder_);
   EXPECT_FALSE(differentName.Signal(SingleInstance::Message::Terminate));
   EXPECT_EQ(SingleInstance::MessageName("tezbrolin", SingleInstance::Message::Restore), "tezbrolin_Restore");
-  EXPECT_EQ(SingleInstance::MessageName("tezbrolin", SingleInstance::Message::Terminate), "tezbrolin_Terminate");
+  EXPECT_EQ(SingleInstance::MessageName("tezbrolin", SingleInstance::Message::Terminate),
+            "tezbrolin_Terminate");
 }
 
 TEST_F(SingleInstanceTest, UnusableFolderMeansRunningWithoutTheRule) {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <map>
 
-#include "platform/sys/paths.h"
 #include "platform/sys/build_info.h"
+#include "platform/sys/paths.h"
 
 namespace platform {
 namespace {
@@ -35,13 +35,14 @@ TEST(SystemInfo, ClockFromWhatTheKernelReports) {
     double mhz;
   };
   const Case cases[] = {
-      {kCpuInfo, "1800000\n", 2893.204},                          // the cpuinfo line comes first
+      {kCpuInfo, "1800000\n", 2893.204},                           // the cpuinfo line comes first
       {"processor : 0\nBogoMIPS : 50.00\n", "1800000\n", 1800.0},  // an ARM board with cpufreq
       {"processor : 0\nBogoMIPS : 50.00\n", "", 0.0},              // neither: unknown, not slow
       {"", "garbage", 0.0},
   };
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(sysinfo::ClockFromSystemFiles(c.cpuinfo, c.cpufreq), c.mhz) << c.cpuinfo << " / " << c.cpufreq;
+    EXPECT_DOUBLE_EQ(sysinfo::ClockFromSystemFiles(c.cpuinfo, c.cpufreq), c.mhz)
+        << c.cpuinfo << " / " << c.cpufreq;
 }
 
 TEST(SystemInfo, ParsesMemInfoAndSaturatesAtFourGigabytes) {
@@ -65,8 +66,15 @@ TEST(SystemInfo, LanguageFromLocale) {
     const char* locale;
     const char* code;
   };
-  const Case cases[] = {{"de_DE.UTF-8", "407"}, {"de", "407"},   {"en_US.UTF-8", "409"}, {"en_GB@euro", "409"},
-                        {"ru_RU.KOI8-R", "419"}, {"pt_BR.UTF-8", ""}, {"C", ""}, {"POSIX", ""}, {"", ""}};
+  const Case cases[] = {{"de_DE.UTF-8", "407"},
+                        {"de", "407"},
+                        {"en_US.UTF-8", "409"},
+                        {"en_GB@euro", "409"},
+                        {"ru_RU.KOI8-R", "419"},
+                        {"pt_BR.UTF-8", ""},
+                        {"C", ""},
+                        {"POSIX", ""},
+                        {"", ""}};
   for (const Case& c : cases) EXPECT_EQ(sysinfo::LanguageCodeFromLocale(c.locale), c.code) << c.locale;
 }
 

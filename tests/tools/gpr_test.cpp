@@ -1,13 +1,12 @@
 // Runs the built data tool on small archives made here and on the archives the build packs.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "anim/formats/picture_set.h"
 #include "data/component_stream.h"
@@ -82,7 +81,8 @@ fs::path FixtureArchive() {
   TComponentRecord slide;
   slide.ClassName = "TOneSlide";
   slide.Name = "Bat";
-  slide.Properties = {{"PatternWidth", TStreamValue::Integer(64)}, {"StyleAniSprite", TStreamValue::Ident("swSize")}};
+  slide.Properties = {{"PatternWidth", TStreamValue::Integer(64)},
+                      {"StyleAniSprite", TStreamValue::Ident("swSize")}};
   writer.AddEntry("Classes_Unit", "Bat", WriteComponentRecords({slide, slide}));
   TLayoutFile layout;
   TLayoutElement form;
@@ -183,15 +183,18 @@ TEST(Gpr, PrintsEntriesOfEveryKind) {
       {"pixset " + a, "{\"lists\": [[\"Bat\", \"Ball\"], [], [\"Arrow\"], [], []]}\n"},
       {"script " + a + " Ball", "{\"ONCREATE\": [1111, 4, 1179403603, 1]}\n"},
       {"component " + a + " Classes_Unit Bat --class TOneSlide --count 2",
-       "[{\"Name\": \"Bat\", \"Tag\": 0, \"IDSlide\": \"No\", \"IDName\": 1, \"IDCondition\": 1, \"IDWav\": -1, "
+       "[{\"Name\": \"Bat\", \"Tag\": 0, \"IDSlide\": \"No\", \"IDName\": 1, \"IDCondition\": 1, \"IDWav\": "
+       "-1, "
        "\"PatternWidth\": 64, \"PatternHeight\": 0, \"LinesWidth\": 0, \"LinesHeight\": 0, \"BaseLeft\": 0, "
        "\"BaseTop\": 0, \"BaseRight\": 0, \"BaseBottom\": 0, \"WTicksPerChange\": 0, \"HTicksPerChange\": 0, "
        "\"StyleWTicks\": \"sw_No\", \"StyleHTicks\": \"sh_Satdart\", \"Velocity\": 0, \"Cursor\": 0, "
        "\"Ord_Default\": 0, \"Type_Ord_Default\": 0, \"AnimationSprite\": 0, \"StyleAniSprite\": \"swSize\", "
        "\"IncSize\": 0, \"IncSizeH\": 0, \"DefaultAniSprite\": 0}, {"},
       {"settings " + a,
-       "{\"GPCfg\": {\"KeyboardEnabled\": 1, \"MouseCapture\": 0, \"JoystickEnabled\": 0, \"SoundEffects\": 1, "
-       "\"SoundVolume\": -990, \"MusicOn\": 0, \"MusicVolume\": 0}, \"KeyAssignList\": [[38, 0, 0], [0, 0, 0]"},
+       "{\"GPCfg\": {\"KeyboardEnabled\": 1, \"MouseCapture\": 0, \"JoystickEnabled\": 0, \"SoundEffects\": "
+       "1, "
+       "\"SoundVolume\": -990, \"MusicOn\": 0, \"MusicVolume\": 0}, \"KeyAssignList\": [[38, 0, 0], [0, 0, "
+       "0]"},
   };
   for (const auto& c : cases) {
     TRun r = Gpr(c.args);
@@ -200,9 +203,10 @@ TEST(Gpr, PrintsEntriesOfEveryKind) {
   }
   TRun layout = Gpr("layout " + a);
   ASSERT_EQ(layout.status, 0) << layout.err;
-  EXPECT_EQ(layout.out.rfind("{\"Version\": 1, \"Fonts\": [\"Title:title.ttf\"], \"Elements\": [{\"Class\": \"TGPForm\", "
-                             "\"Properties\": {\"OnGPBeginVibration\": \"\"",
-                             0),
+  EXPECT_EQ(layout.out.rfind(
+                "{\"Version\": 1, \"Fonts\": [\"Title:title.ttf\"], \"Elements\": [{\"Class\": \"TGPForm\", "
+                "\"Properties\": {\"OnGPBeginVibration\": \"\"",
+                0),
             0u)
       << layout.out;
   EXPECT_NE(layout.out.find("\"Name\": \"MainPanel\""), std::string::npos);
@@ -220,12 +224,13 @@ TEST(Gpr, StringsThatAreNotUtf8AreEscapedInJson) {
 TEST(Gpr, LevelFromAPlainFile) {
   TRun r = Gpr("level " + Q(FixtureLevel()));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("{\"Version\": 11, \"Game\": {\"PictureSetName\": \"s.pix\", \"PanelScripts\": 0, "
-                        "\"ViewLeft\": 0, \"ViewTop\": 0, \"FieldWidth\": 0, \"FieldHeight\": 0, \"Panels\": "
-                        "[{\"ClassID\": 7, \"Text\": \"top\", \"Children\": [{\"ClassID\": 8, \"Text\": \"\", "
-                        "\"Children\": []}]}]}, \"LevelCount\": 1, \"Levels\": [{\"Attribute\": 2, ",
-                        0),
-            0u)
+  EXPECT_EQ(
+      r.out.rfind("{\"Version\": 11, \"Game\": {\"PictureSetName\": \"s.pix\", \"PanelScripts\": 0, "
+                  "\"ViewLeft\": 0, \"ViewTop\": 0, \"FieldWidth\": 0, \"FieldHeight\": 0, \"Panels\": "
+                  "[{\"ClassID\": 7, \"Text\": \"top\", \"Children\": [{\"ClassID\": 8, \"Text\": \"\", "
+                  "\"Children\": []}]}]}, \"LevelCount\": 1, \"Levels\": [{\"Attribute\": 2, ",
+                  0),
+      0u)
       << r.out;
   EXPECT_NE(r.out.find("{\"ClassID\": 3, \"Media\": 0"), std::string::npos);
   EXPECT_NE(r.out.find("\"X\": 64, \"Y\": 0"), std::string::npos);
@@ -305,21 +310,21 @@ TEST(Gpr, AHandWrittenBrickGridPacksAndComesBack) {
   fs::create_directories(dir / "Subjects");
   std::ofstream(dir / "manifest") << "section Subjects\n  level Subject Subjects/Subject.txt\n";
   std::ofstream(dir / "Subjects/Subject.txt") << "PictureSetName = g.pix\n"
-                                                   "level 1 0\n"
-                                                   "  LevelName = Hand made\n"
-                                                   "  nation 0\n"
-                                                   "    legend a ClassID=12 Toughness=1\n"
-                                                   "    legend S ClassID=15 Toughness=256\n"
-                                                   "    grid 0 32 64 32\n"
-                                                   "      a.S\n"
-                                                   "      ..a\n";
+                                                 "level 1 0\n"
+                                                 "  LevelName = Hand made\n"
+                                                 "  nation 0\n"
+                                                 "    legend a ClassID=12 Toughness=1\n"
+                                                 "    legend S ClassID=15 Toughness=256\n"
+                                                 "    grid 0 32 64 32\n"
+                                                 "      a.S\n"
+                                                 "      ..a\n";
   const fs::path packed = kTmp / "grid.ig";
   TRun pack = Gpr("pack " + Q(dir) + " " + Q(packed));
   ASSERT_EQ(pack.status, 0) << pack.err;
   const std::string json = Gpr("level " + Q(packed)).out;
   // Cells left to right, rows top to bottom; "." places nothing.
-  for (const char* object : {"\"ClassID\": 12, ", "\"X\": 0, \"Y\": 32", "\"ClassID\": 15, ", "\"X\": 128, \"Y\": 32",
-                             "\"X\": 128, \"Y\": 64"})
+  for (const char* object : {"\"ClassID\": 12, ", "\"X\": 0, \"Y\": 32", "\"ClassID\": 15, ",
+                             "\"X\": 128, \"Y\": 32", "\"X\": 128, \"Y\": 64"})
     EXPECT_NE(json.find(object), std::string::npos) << object << "\n" << json;
   EXPECT_EQ(json.find("\"X\": 64, "), std::string::npos) << json;
 
@@ -387,8 +392,10 @@ TEST(Gpr, HostileFilesGiveAClearLineAtOnce) {
       {"ls " + Q(folder), {"gpr ls: ", "adir", "folder"}},
       {"string " + Q(folder) + " S E", {"adir", "folder"}},
       {"ls " + Q(pipe), {"apipe", "not a regular file"}},
-      {"ls " + Q(far), {"pointing.bif", "section \"S\"", "entry \"E\"", "offset 1700000000", "outside the file"}},
-      {"unpack " + Q(far) + " " + Q(kTmp / "far_out"), {"entry \"E\"", "offset 1700000000", "outside the file"}},
+      {"ls " + Q(far),
+       {"pointing.bif", "section \"S\"", "entry \"E\"", "offset 1700000000", "outside the file"}},
+      {"unpack " + Q(far) + " " + Q(kTmp / "far_out"),
+       {"entry \"E\"", "offset 1700000000", "outside the file"}},
       {"string " + Q(far) + " S E", {"entry \"E\"", "offset 1700000000", "outside the file"}},
       {"ls " + Q(kTmp / "named.bif"), {"entry \"E\\x1B[2J\\xFF\""}},
       {"script " + Q(far), {"gpr script: ", "pointing.bif", "name the entry"}},
@@ -398,7 +405,8 @@ TEST(Gpr, HostileFilesGiveAClearLineAtOnce) {
     EXPECT_EQ(r.status, 1) << c.args;
     ASSERT_FALSE(r.err.empty()) << c.args;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << ": " << r.err;
-    for (const std::string& piece : c.says) EXPECT_NE(r.err.find(piece), std::string::npos) << c.args << ": " << r.err;
+    for (const std::string& piece : c.says)
+      EXPECT_NE(r.err.find(piece), std::string::npos) << c.args << ": " << r.err;
     EXPECT_EQ(r.err.find("Success"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("gpr ", 1), std::string::npos) << "the command is named once: " << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "no raw control bytes";

@@ -12,20 +12,26 @@ namespace {
 
 Json PropertyJson(const TPropertyInfo& p, const TPropertyValue& v) {
   switch (p.Kind) {
-    case TPropertyKind::Boolean: return Json(std::get<int64_t>(v) != 0);
-    case TPropertyKind::Enumeration: return Json(p.MemberName(std::get<int64_t>(v)));
+    case TPropertyKind::Boolean:
+      return Json(std::get<int64_t>(v) != 0);
+    case TPropertyKind::Enumeration:
+      return Json(p.MemberName(std::get<int64_t>(v)));
     case TPropertyKind::Set: {
       Json names = Json::MakeArray();
       for (size_t i = 0; i < p.Members.size() && i < 64; ++i)
         if (std::get<int64_t>(v) & (int64_t{1} << i)) names.Push(p.Members[i]);
       return names;
     }
-    case TPropertyKind::Float: return Json(std::get<double>(v));
-    case TPropertyKind::String: return Json(std::get<std::string>(v));
+    case TPropertyKind::Float:
+      return Json(std::get<double>(v));
+    case TPropertyKind::String:
+      return Json(std::get<std::string>(v));
     case TPropertyKind::Integer:
-    case TPropertyKind::Byte: return Json(std::get<int64_t>(v));
+    case TPropertyKind::Byte:
+      return Json(std::get<int64_t>(v));
     case TPropertyKind::Class:
-    case TPropertyKind::Method: break;
+    case TPropertyKind::Method:
+      break;
   }
   return Json();
 }
@@ -38,7 +44,8 @@ int CmdComponent(const TArgs& args) {
   std::string className;
   int32_t count = 1;
   for (size_t i = 3; i < args.size(); ++i) {
-    if (args[i] == "--class" && i + 1 < args.size()) className = args[++i];
+    if (args[i] == "--class" && i + 1 < args.size())
+      className = args[++i];
     else if (args[i] == "--count" && i + 1 < args.size()) {
       try {
         count = std::stoi(args[++i]);
@@ -46,11 +53,13 @@ int CmdComponent(const TArgs& args) {
         throw EGprError("--count needs a number");
       }
       if (count < 1) throw EGprError("--count needs a number of at least 1");
-    } else throw EGprError(usage);
+    } else
+      throw EGprError(usage);
   }
   if (className.empty() || !CreateDescription(className))
-    throw EGprError("--class needs one of TOneSlide, TOneCursor, TOneEffects, TOneInterface, TGPGeneralObject, "
-                    "TGPWeaponStructure");
+    throw EGprError(
+        "--class needs one of TOneSlide, TOneCursor, TOneEffects, TOneInterface, TGPGeneralObject, "
+        "TGPWeaponStructure");
   auto archive = OpenArchive(args[0]);
   LocateEntry(*archive, args[1], args[2]);
   const std::string place = Place(args[0], args[1], args[2], archive->Position());

@@ -82,15 +82,21 @@ Json LevelJson(const TStructureOfLevel_1& level) {
   }
   Json elements = Json::MakeArray();
   for (const auto& e : level.Elements) elements.Push(Json::Array{e.A, e.B});
-  return Json::Object{
-      {"Attribute", level.Attribute},   {"DifficultyPairs", pairs},
-      {"PercentA", level.PercentA},     {"PercentB", level.PercentB},
-      {"PerDifficulty", level.PerDifficulty}, {"Nations", nations},
-      {"LevelName", level.LevelName},   {"MusicName", level.MusicName},
-      {"Elements", elements},           {"BaseCount", level.BaseCount},
-      {"BatY", level.BatY},             {"Nation5Value", level.Nation5Value},
-      {"LevelValueA", level.LevelValueA}, {"LevelValueB", level.LevelValueB},
-      {"GaugeMaximum", level.GaugeMaximum}};
+  return Json::Object{{"Attribute", level.Attribute},
+                      {"DifficultyPairs", pairs},
+                      {"PercentA", level.PercentA},
+                      {"PercentB", level.PercentB},
+                      {"PerDifficulty", level.PerDifficulty},
+                      {"Nations", nations},
+                      {"LevelName", level.LevelName},
+                      {"MusicName", level.MusicName},
+                      {"Elements", elements},
+                      {"BaseCount", level.BaseCount},
+                      {"BatY", level.BatY},
+                      {"Nation5Value", level.Nation5Value},
+                      {"LevelValueA", level.LevelValueA},
+                      {"LevelValueB", level.LevelValueB},
+                      {"GaugeMaximum", level.GaugeMaximum}};
 }
 
 // What the game takes from a record: each property of the class with the value it applies (a
@@ -116,13 +122,15 @@ Json ElementJson(const TLayoutElement& element) {
       const auto& [name, value] = element.Pairs[i];
       const bool inPlace = i < order->size() && (*order)[i].Name == name;
       bool event = false;
-      for (const TLayoutProperty& p : *order) event = event || (p.Name == name && p.Kind == TLayoutKind::lkEvent);
+      for (const TLayoutProperty& p : *order)
+        event = event || (p.Name == name && p.Kind == TLayoutKind::lkEvent);
       if (!inPlace && !event && !value.empty()) dropped.Set(name, value);
     }
   }
   Json children = Json::MakeArray();
   for (const auto& child : element.Children) children.Push(ElementJson(child));
-  return Json::Object{{"Class", element.ClassName}, {"Properties", props}, {"Dropped", dropped}, {"Children", children}};
+  return Json::Object{
+      {"Class", element.ClassName}, {"Properties", props}, {"Dropped", dropped}, {"Children", children}};
 }
 
 }  // namespace
@@ -167,7 +175,8 @@ int CmdRaw(const TArgs& args) {
       if (entry.Name != args[2]) continue;
       std::vector<uint8_t> bytes;
       WithPlace(Place(args[0], args[1], args[2], entry.Offset), [&] { bytes = EntryBytes(*archive, entry); });
-      std::cout.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      std::cout.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
       return 0;
     }
   }
@@ -201,18 +210,23 @@ int CmdLevel(const TArgs& args) {
   std::unique_ptr<TLevelStream> stream;
   source.Read([&] { stream = std::make_unique<TLevelStream>(args[0], source.Stream(), header); });
   TLevelStream& levels = *stream;
-  if (levels.Status != 0) throw EGprError(source.place + ": level stream refused (wrong signature or version)");
+  if (levels.Status != 0)
+    throw EGprError(source.place + ": level stream refused (wrong signature or version)");
   Json panels = Json::MakeArray();
   for (const auto& panel : levels.Game.Panels) panels.Push(PanelJson(panel));
   const auto& g = levels.Game;
-  Json game = Json::Object{{"PictureSetName", g.PictureSetName}, {"PanelScripts", g.PanelScripts},
-                           {"ViewLeft", g.ViewLeft},   {"ViewTop", g.ViewTop},
-                           {"FieldWidth", g.FieldWidth}, {"FieldHeight", g.FieldHeight},
+  Json game = Json::Object{{"PictureSetName", g.PictureSetName},
+                           {"PanelScripts", g.PanelScripts},
+                           {"ViewLeft", g.ViewLeft},
+                           {"ViewTop", g.ViewTop},
+                           {"FieldWidth", g.FieldWidth},
+                           {"FieldHeight", g.FieldHeight},
                            {"Panels", panels}};
   Json list = Json::MakeArray();
   for (int32_t i = 0; i < levels.LevelCount(); ++i)
     source.Read([&] { list.Push(LevelJson(*levels.LoadLevel(i))); });
-  Print(Json::Object{{"Version", levels.Version}, {"Game", game}, {"LevelCount", levels.LevelCount()}, {"Levels", list}});
+  Print(Json::Object{
+      {"Version", levels.Version}, {"Game", game}, {"LevelCount", levels.LevelCount()}, {"Levels", list}});
   return 0;
 }
 
@@ -247,7 +261,8 @@ int CmdPixset(const TArgs& args) {
 int CmdScript(const TArgs& args) {
   Need(args, 1, 2, "script FILE_OR_ARCHIVE [ENTRY]");
   bool isArchive = IsArchiveFile(args[0]);
-  if (isArchive && args.size() < 2) throw EGprError(Place(args[0]) + ": name the entry of section \"Code_Unit\"");
+  if (isArchive && args.size() < 2)
+    throw EGprError(Place(args[0]) + ": name the entry of section \"Code_Unit\"");
   TSource source = OpenSource(args[0], "Code_Unit", isArchive ? args[1] : "");
   TCompiledScript script;
   source.Read([&] { script = ReadCompiledScript(source.Stream()); });
@@ -269,9 +284,12 @@ int CmdSettings(const TArgs& args) {
   Json json = Json::MakeObject();
   if (records.GPCfg) {
     const TGPCfg& c = *records.GPCfg;
-    json.Set("GPCfg", Json::Object{{"KeyboardEnabled", c.KeyboardEnabled}, {"MouseCapture", c.GlobalOption},
-                                   {"JoystickEnabled", c.JoystickEnabled}, {"SoundEffects", c.CommandLineFlagsClear},
-                                   {"SoundVolume", c.WaveVolume}, {"MusicOn", c.MusicSetting},
+    json.Set("GPCfg", Json::Object{{"KeyboardEnabled", c.KeyboardEnabled},
+                                   {"MouseCapture", c.GlobalOption},
+                                   {"JoystickEnabled", c.JoystickEnabled},
+                                   {"SoundEffects", c.CommandLineFlagsClear},
+                                   {"SoundVolume", c.WaveVolume},
+                                   {"MusicOn", c.MusicSetting},
                                    {"MusicVolume", c.MusicVolume}});
   } else {
     json.Set("GPCfg", nullptr);

@@ -21,7 +21,8 @@ bool InClassOrder(const TLayoutElement& e) {
 }
 
 void WriteElement(std::ostream& out, const TLayoutElement& e, int depth) {
-  if (!InClassOrder(e)) throw EGprError("layout element of class " + e.ClassName + " is not in its class's order");
+  if (!InClassOrder(e))
+    throw EGprError("layout element of class " + e.ClassName + " is not in its class's order");
   std::string indent(2 * depth, ' ');
   out << indent << e.ClassName << '\n';
   for (const auto& [name, value] : e.Pairs)
@@ -83,9 +84,12 @@ std::vector<uint8_t> LayoutFromText(std::string_view text) {
     std::string name, value;
     if (SplitPair(line.Text, name, value)) {
       ++p.at;
-      if (name == "PictureSet") file.Header = MakeStreamHeader(kLayoutStreamVersion, value);
-      else if (name == "Font") file.Fonts.push_back(value);
-      else SourceError(line, "unknown field \"" + name + "\"");
+      if (name == "PictureSet")
+        file.Header = MakeStreamHeader(kLayoutStreamVersion, value);
+      else if (name == "Font")
+        file.Fonts.push_back(value);
+      else
+        SourceError(line, "unknown field \"" + name + "\"");
     } else {
       file.Elements.push_back(ParseElement(p));
     }

@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr std::string_view kLegendChars =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kLegendChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int32_t kMaxGridSide = 128;
 
 // ---- writing ----
@@ -23,9 +22,12 @@ std::string FieldText(const TGPGObj_1& obj, const TObjectField& field) {
   return std::visit(
       [&](auto member) -> std::string {
         using T = std::remove_cvref_t<decltype(obj.*member)>;
-        if constexpr (std::is_same_v<T, std::string>) return Escape(obj.*member, true);
-        else if constexpr (std::is_same_v<T, double>) return FormatDouble(obj.*member);
-        else return std::to_string(obj.*member);
+        if constexpr (std::is_same_v<T, std::string>)
+          return Escape(obj.*member, true);
+        else if constexpr (std::is_same_v<T, double>)
+          return FormatDouble(obj.*member);
+        else
+          return std::to_string(obj.*member);
       },
       field.Member);
 }
@@ -139,9 +141,12 @@ void SetField(TGPGObj_1& obj, const std::string& token, const TTextLine& line) {
     std::visit(
         [&](auto member) {
           using T = std::remove_cvref_t<decltype(obj.*member)>;
-          if constexpr (std::is_same_v<T, std::string>) obj.*member = Unescape(value);
-          else if constexpr (std::is_same_v<T, double>) obj.*member = ParseDouble(value, line);
-          else obj.*member = static_cast<T>(ParseInt(value, line));
+          if constexpr (std::is_same_v<T, std::string>)
+            obj.*member = Unescape(value);
+          else if constexpr (std::is_same_v<T, double>)
+            obj.*member = ParseDouble(value, line);
+          else
+            obj.*member = static_cast<T>(ParseInt(value, line));
         },
         field.Member);
     return;
@@ -204,21 +209,27 @@ void ParseNation(TParser& p, TStructurNation_1& nation) {
 void ParseLevel(TParser& p, TLevelFile::Level& level) {
   const TTextLine& head = p.lines[p.at - 1];
   auto& r = level.Record;
-  std::map<std::string, int32_t*> ints = {
-      {"Unused1", &r.Unused1},           {"Unused2", &r.Unused2},
-      {"PercentA", &r.PercentA},         {"PercentB", &r.PercentB},
-      {"PerDifficulty", &r.PerDifficulty}, {"BaseCount", &r.BaseCount},
-      {"BatY", &r.BatY},                 {"Nation5Value", &r.Nation5Value},
-      {"LevelValueA", &r.LevelValueA},   {"LevelValueB", &r.LevelValueB},
-      {"GaugeMaximum", &r.GaugeMaximum}};
+  std::map<std::string, int32_t*> ints = {{"Unused1", &r.Unused1},
+                                          {"Unused2", &r.Unused2},
+                                          {"PercentA", &r.PercentA},
+                                          {"PercentB", &r.PercentB},
+                                          {"PerDifficulty", &r.PerDifficulty},
+                                          {"BaseCount", &r.BaseCount},
+                                          {"BatY", &r.BatY},
+                                          {"Nation5Value", &r.Nation5Value},
+                                          {"LevelValueA", &r.LevelValueA},
+                                          {"LevelValueB", &r.LevelValueB},
+                                          {"GaugeMaximum", &r.GaugeMaximum}};
   std::map<std::string, std::string*> strings = {
       {"LevelName", &r.LevelName}, {"UnusedText", &r.UnusedText}, {"MusicName", &r.MusicName}};
   while (p.More(head.Indent + 1)) {
     const TTextLine& line = p.Take();
     std::string name, value;
     if (SplitPair(line.Text, name, value)) {
-      if (ints.count(name)) *ints[name] = ParseInt(value, line);
-      else if (strings.count(name)) *strings[name] = value;
+      if (ints.count(name))
+        *ints[name] = ParseInt(value, line);
+      else if (strings.count(name))
+        *strings[name] = value;
       else if (name == "DifficultyPairs") {
         auto pairs = ParsePairs(value, line);
         if (pairs.size() != 6) SourceError(line, "DifficultyPairs needs six pairs");
@@ -312,15 +323,24 @@ std::vector<uint8_t> LevelFromText(std::string_view text, int64_t base) {
       level.Attribute = ParseInt(t[2], line);
       ParseLevel(p, level);
     } else if (SplitPair(line.Text, name, value)) {
-      if (name == "PictureSetName") g.PictureSetName = value;
-      else if (name == "PanelScripts") g.PanelScripts = static_cast<uint8_t>(ParseInt(value, line));
-      else if (name == "Unused1") g.Unused1 = static_cast<uint8_t>(ParseInt(value, line));
-      else if (name == "ViewLeft") g.ViewLeft = ParseInt(value, line);
-      else if (name == "ViewTop") g.ViewTop = ParseInt(value, line);
-      else if (name == "FieldWidth") g.FieldWidth = ParseInt(value, line);
-      else if (name == "FieldHeight") g.FieldHeight = ParseInt(value, line);
-      else if (name == "Unused2") g.Unused2 = ParseInt(value, line);
-      else if (name == "ExtraString") g.ExtraStrings.push_back(value);
+      if (name == "PictureSetName")
+        g.PictureSetName = value;
+      else if (name == "PanelScripts")
+        g.PanelScripts = static_cast<uint8_t>(ParseInt(value, line));
+      else if (name == "Unused1")
+        g.Unused1 = static_cast<uint8_t>(ParseInt(value, line));
+      else if (name == "ViewLeft")
+        g.ViewLeft = ParseInt(value, line);
+      else if (name == "ViewTop")
+        g.ViewTop = ParseInt(value, line);
+      else if (name == "FieldWidth")
+        g.FieldWidth = ParseInt(value, line);
+      else if (name == "FieldHeight")
+        g.FieldHeight = ParseInt(value, line);
+      else if (name == "Unused2")
+        g.Unused2 = ParseInt(value, line);
+      else if (name == "ExtraString")
+        g.ExtraStrings.push_back(value);
       else if (name == "Identification") {
         auto v = Tokens(line.Text.substr(line.Text.find(" = ") + 3));
         if (v.size() != 6) SourceError(line, "Identification needs six values");

@@ -15,40 +15,51 @@ struct TCommand {
 };
 
 const std::map<std::string, TCommand> kCommands = {
-    {"ls", {CmdLs, "ls ARCHIVE",
-            "Prints {\"Status\": n, \"sections\": {SECTION: {ENTRY: offset, ...}, ...}}: the archive's\n"
-            "open status (-2: no such file) and every section with its entries' file offsets. Exits 1 when\n"
-            "Status is not 0."}},
-    {"raw", {CmdRaw, "raw ARCHIVE SECTION ENTRY",
-             "Writes the entry's stored bytes to standard output as they stand: from its offset up to\n"
-             "whatever the archive stores next."}},
-    {"string", {CmdString, "string ARCHIVE SECTION ENTRY",
-                "Writes the entry's long string to standard output, raw bytes, no line break added."}},
-    {"int", {CmdInt, "int ARCHIVE SECTION ENTRY",
-             "Prints the entry's first four bytes as a signed integer."}},
-    {"level", {CmdLevel, "level FILE",
-               "Prints a level stream as JSON: a plain level file, or a subject archive (\".ig\")\n"
-               "whose \"Subjects\"/\"Subject\" entry holds it. A refused stream exits 1."}},
-    {"layout", {CmdLayout, "layout FILE_OR_ARCHIVE",
-                "Prints a layout stream as JSON: version, fonts and the element tree with every\n"
-                "property pair as stored. From an archive: \"Forms\"/\"GPInterface\"."}},
-    {"pixset", {CmdPixset, "pixset FILE_OR_ARCHIVE",
-                "Prints the five name lists of a picture set. From an archive: \"Strings\"/\"PixSetGP\"."}},
-    {"script", {CmdScript, "script FILE_OR_ARCHIVE [ENTRY]",
-                "Prints a compiled script as {EVENT: [word, ...]}. From an archive, ENTRY names the\n"
-                "script in section \"Code_Unit\" as stored."}},
-    {"component", {CmdComponent, "component ARCHIVE SECTION ENTRY --class CLASS [--count N]",
-                   "Reads N (default 1) components of CLASS from the entry the way the game does: a\n"
-                   "fresh instance with its defaults, then the stream's values. Prints every published\n"
-                   "property. A property the class does not publish is an error."}},
-    {"settings", {CmdSettings, "settings ARCHIVE",
-                  "Prints the settings records of section \"Cfg\"; a record that failed is null."}},
-    {"pack", {CmdPack, "pack SOURCE_DIR OUT",
-              "Packs a source folder (its \"manifest\" lists sections and entries in order) into\n"
-              "the archive OUT."}},
-    {"unpack", {CmdUnpack, "unpack ARCHIVE OUT_DIR",
-                "Writes an archive's readable sources and manifest into OUT_DIR; packing them gives\n"
-                "the same archive (a note on standard error says when it cannot)."}},
+    {"ls",
+     {CmdLs, "ls ARCHIVE",
+      "Prints {\"Status\": n, \"sections\": {SECTION: {ENTRY: offset, ...}, ...}}: the archive's\n"
+      "open status (-2: no such file) and every section with its entries' file offsets. Exits 1 when\n"
+      "Status is not 0."}},
+    {"raw",
+     {CmdRaw, "raw ARCHIVE SECTION ENTRY",
+      "Writes the entry's stored bytes to standard output as they stand: from its offset up to\n"
+      "whatever the archive stores next."}},
+    {"string",
+     {CmdString, "string ARCHIVE SECTION ENTRY",
+      "Writes the entry's long string to standard output, raw bytes, no line break added."}},
+    {"int",
+     {CmdInt, "int ARCHIVE SECTION ENTRY", "Prints the entry's first four bytes as a signed integer."}},
+    {"level",
+     {CmdLevel, "level FILE",
+      "Prints a level stream as JSON: a plain level file, or a subject archive (\".ig\")\n"
+      "whose \"Subjects\"/\"Subject\" entry holds it. A refused stream exits 1."}},
+    {"layout",
+     {CmdLayout, "layout FILE_OR_ARCHIVE",
+      "Prints a layout stream as JSON: version, fonts and the element tree with every\n"
+      "property pair as stored. From an archive: \"Forms\"/\"GPInterface\"."}},
+    {"pixset",
+     {CmdPixset, "pixset FILE_OR_ARCHIVE",
+      "Prints the five name lists of a picture set. From an archive: \"Strings\"/\"PixSetGP\"."}},
+    {"script",
+     {CmdScript, "script FILE_OR_ARCHIVE [ENTRY]",
+      "Prints a compiled script as {EVENT: [word, ...]}. From an archive, ENTRY names the\n"
+      "script in section \"Code_Unit\" as stored."}},
+    {"component",
+     {CmdComponent, "component ARCHIVE SECTION ENTRY --class CLASS [--count N]",
+      "Reads N (default 1) components of CLASS from the entry the way the game does: a\n"
+      "fresh instance with its defaults, then the stream's values. Prints every published\n"
+      "property. A property the class does not publish is an error."}},
+    {"settings",
+     {CmdSettings, "settings ARCHIVE",
+      "Prints the settings records of section \"Cfg\"; a record that failed is null."}},
+    {"pack",
+     {CmdPack, "pack SOURCE_DIR OUT",
+      "Packs a source folder (its \"manifest\" lists sections and entries in order) into\n"
+      "the archive OUT."}},
+    {"unpack",
+     {CmdUnpack, "unpack ARCHIVE OUT_DIR",
+      "Writes an archive's readable sources and manifest into OUT_DIR; packing them gives\n"
+      "the same archive (a note on standard error says when it cannot)."}},
 };
 
 void PrintHelp() {

@@ -23,8 +23,8 @@
 // Unpacking chooses a readable form for an entry only when that form gives back the same bytes.
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -44,9 +44,9 @@ namespace {
 
 constexpr const char* kManifest = "manifest";
 const std::set<std::string> kLanguages = {"407", "409", "419"};
-const std::set<std::string> kComponentSections = {"Classes_Unit",      "Classes_MapElement", "Cursors",
-                                                  "Classes_Effects",   "Classes_Interface",  "Classes_Weapons",
-                                                  "GeneralObject_Unit"};
+const std::set<std::string> kComponentSections = {
+    "Classes_Unit",      "Classes_MapElement", "Cursors",           "Classes_Effects",
+    "Classes_Interface", "Classes_Weapons",    "GeneralObject_Unit"};
 
 // ---- files ----
 
@@ -114,20 +114,30 @@ TSettingsValues SettingsFromText(std::string_view text) {
     if (!SplitPair(line.Text, name, value)) SourceError(line, "expected \"Name = value\"");
     auto t = Tokens(value);
     auto byte = [&] { return static_cast<uint8_t>(ParseInt(value, line)); };
-    if (name == "KeyboardEnabled") c.KeyboardEnabled = byte();
-    else if (name == "MouseCapture") c.GlobalOption = byte();
-    else if (name == "JoystickEnabled") c.JoystickEnabled = byte();
-    else if (name == "SoundEffects") c.CommandLineFlagsClear = byte();
-    else if (name == "SoundVolume") c.WaveVolume = ParseInt(value, line);
-    else if (name == "MusicOn") c.MusicSetting = byte();
-    else if (name == "MusicVolume") c.MusicVolume = ParseInt(value, line);
+    if (name == "KeyboardEnabled")
+      c.KeyboardEnabled = byte();
+    else if (name == "MouseCapture")
+      c.GlobalOption = byte();
+    else if (name == "JoystickEnabled")
+      c.JoystickEnabled = byte();
+    else if (name == "SoundEffects")
+      c.CommandLineFlagsClear = byte();
+    else if (name == "SoundVolume")
+      c.WaveVolume = ParseInt(value, line);
+    else if (name == "MusicOn")
+      c.MusicSetting = byte();
+    else if (name == "MusicVolume")
+      c.MusicVolume = ParseInt(value, line);
     else if (name.rfind("Key ", 0) == 0) {
       int32_t state = ParseInt(name.substr(4), line);
-      if (state < 0 || state >= kInputStates || t.size() != kKeysPerState) SourceError(line, "expected \"Key 0..35 = a b c\"");
-      for (size_t k = 0; k < t.size(); ++k) v.KeyAssignList[static_cast<size_t>(state)][k] = ParseInt(t[k], line);
+      if (state < 0 || state >= kInputStates || t.size() != kKeysPerState)
+        SourceError(line, "expected \"Key 0..35 = a b c\"");
+      for (size_t k = 0; k < t.size(); ++k)
+        v.KeyAssignList[static_cast<size_t>(state)][k] = ParseInt(t[k], line);
     } else if (name == "Joystick") {
       if (t.size() != static_cast<size_t>(kInputStates)) SourceError(line, "Joystick needs 36 values");
-      for (size_t k = 0; k < t.size(); ++k) v.KeyChange_Joystick[k] = static_cast<uint8_t>(ParseInt(t[k], line));
+      for (size_t k = 0; k < t.size(); ++k)
+        v.KeyChange_Joystick[k] = static_cast<uint8_t>(ParseInt(t[k], line));
     } else {
       SourceError(line, "unknown setting \"" + name + "\"");
     }
@@ -145,7 +155,8 @@ bool DecodeSettings(TGPResource& archive, const TArchiveSection& section, TSetti
   for (size_t i = 0; i < kSettingsEntries.size(); ++i)
     if (section.Entries[i].Name != kSettingsEntries[i]) return false;
   std::vector<std::vector<uint8_t>> bytes;
-  for (size_t i = 0; i < kSettingsEntries.size(); ++i) bytes.push_back(EntryBytes(archive, section.Entries[i]));
+  for (size_t i = 0; i < kSettingsEntries.size(); ++i)
+    bytes.push_back(EntryBytes(archive, section.Entries[i]));
   auto data = [&](size_t i, size_t size) -> const uint8_t* {
     const auto& b = bytes[i];
     return b.size() == TRecordHeader::kSize + size ? b.data() + TRecordHeader::kSize : nullptr;
@@ -211,16 +222,23 @@ void PackSection(const fs::path& dir, const std::vector<TTextLine>& lines, size_
     std::string entry = Unescape(t[1]);
     std::string text = ReadText(SourcePath(dir, t[2], line));
     try {
-      if (kind == "raw") writer.AddEntry(section, entry, Bytes(text));
-      else if (kind == "string") writer.AddEntry(section, entry, LongStringBytes(text));
-      else if (kind == "pixset") writer.AddEntry(section, entry, PixsetFromText(text));
-      else if (kind == "layout") writer.AddEntry(section, entry, LayoutFromText(text));
-      else if (kind == "script") writer.AddEntry(section, entry, ScriptFromText(text));
-      else if (kind == "component") writer.AddEntry(section, entry, WriteComponentRecords(ComponentRecordsFromText(text)));
+      if (kind == "raw")
+        writer.AddEntry(section, entry, Bytes(text));
+      else if (kind == "string")
+        writer.AddEntry(section, entry, LongStringBytes(text));
+      else if (kind == "pixset")
+        writer.AddEntry(section, entry, PixsetFromText(text));
+      else if (kind == "layout")
+        writer.AddEntry(section, entry, LayoutFromText(text));
+      else if (kind == "script")
+        writer.AddEntry(section, entry, ScriptFromText(text));
+      else if (kind == "component")
+        writer.AddEntry(section, entry, WriteComponentRecords(ComponentRecordsFromText(text)));
       else if (kind == "level") {
         writer.AddEntry(section, entry, LevelFromText(text, 0));
         levels.push_back({section, entry, text});
-      } else SourceError(line, "unknown entry kind \"" + kind + "\"");
+      } else
+        SourceError(line, "unknown entry kind \"" + kind + "\"");
     } catch (const EGprError& e) {
       throw EGprError(t[2] + ": " + e.what());
     }
@@ -234,7 +252,8 @@ std::vector<uint8_t> PackFolder(const fs::path& dir) {
   for (size_t at = 0; at < lines.size();) {
     const TTextLine& line = lines[at++];
     auto t = Tokens(line.Text);
-    if (line.Indent != 0 || t.size() != 2 || t[0] != "section") SourceError(line, "expected \"section Name\"");
+    if (line.Indent != 0 || t.size() != 2 || t[0] != "section")
+      SourceError(line, "expected \"section Name\"");
     PackSection(dir, lines, at, Unescape(t[1]), writer, levels);
   }
   if (levels.empty()) return writer.Build();
@@ -253,7 +272,8 @@ std::vector<uint8_t> PackFolder(const fs::path& dir) {
 
 std::string SafeName(const std::string& name) {
   std::string out;
-  for (char c : name) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') ? c : '_';
+  for (char c : name)
+    out += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') ? c : '_';
   if (out.empty() || out[0] == '.') out.insert(0, "_");
   return out;
 }
@@ -274,7 +294,8 @@ class TUnpacker {
     }
     for (size_t i = first; i < section.Entries.size(); ++i) {
       const TArchiveEntry& entry = section.Entries[i];
-      WithPlace(Place(archive_.FileName, section.Name, entry.Name, entry.Offset), [&] { Entry(section, entry); });
+      WithPlace(Place(archive_.FileName, section.Name, entry.Name, entry.Offset),
+                [&] { Entry(section, entry); });
     }
     for (const auto& [file, text] : strings_) Write(file, text);
     strings_.clear();
@@ -309,8 +330,9 @@ class TUnpacker {
     if (s == "Forms")
       forms.push_back({"layout", ".txt", [&] { return LayoutToText(bytes); }, LayoutFromText});
     if (kComponentSections.count(s))
-      forms.push_back({"component", ".txt", [&] { return ComponentRecordsToText(ReadComponentRecords(bytes)); },
-                       [](const std::string& t) { return WriteComponentRecords(ComponentRecordsFromText(t)); }});
+      forms.push_back(
+          {"component", ".txt", [&] { return ComponentRecordsToText(ReadComponentRecords(bytes)); },
+           [](const std::string& t) { return WriteComponentRecords(ComponentRecordsFromText(t)); }});
     if (s == "Code_Unit")
       forms.push_back({"script", ".asm", [&] { return ScriptToText(bytes); }, ScriptFromText});
     for (const auto& form : forms) {
@@ -332,7 +354,8 @@ class TUnpacker {
 
   // A text entry of the "Strings" section goes to its language's file when its key and text
   // fit a "Key = text" line.
-  bool StringEntry(const TArchiveSection& section, const TArchiveEntry& e, const std::vector<uint8_t>& bytes) {
+  bool StringEntry(const TArchiveSection& section, const TArchiveEntry& e,
+                   const std::vector<uint8_t>& bytes) {
     if (bytes.size() < 4) return false;
     ByteReader in(bytes);
     int32_t length = in.I32();
@@ -344,7 +367,8 @@ class TUnpacker {
       key.resize(key.size() - 4);
     }
     if (key.empty() || key.find(" = ") != std::string::npos || key.front() == '#' || key.front() == ' ' ||
-        key.find_first_of("\r\n") != std::string::npos || key.back() == ' ' || key.find(" =") == key.size() - 2)
+        key.find_first_of("\r\n") != std::string::npos || key.back() == ' ' ||
+        key.find(" =") == key.size() - 2)
       return false;
     auto [it, added] = languageFiles_.try_emplace(language, "");
     if (added) {
@@ -379,7 +403,8 @@ bool FileHolds(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> piece(1 << 16);
   for (size_t at = 0; at < bytes.size();) {
     const size_t n = file.Read(piece.data(), std::min(piece.size(), bytes.size() - at));
-    if (n == 0 || !std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n), bytes.begin() + static_cast<std::ptrdiff_t>(at)))
+    if (n == 0 || !std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n),
+                              bytes.begin() + static_cast<std::ptrdiff_t>(at)))
       return false;
     at += n;
   }
@@ -401,12 +426,12 @@ int CmdUnpack(const TArgs& args) {
   const std::vector<TArchiveSection> sections = ListArchive(*archive);
   for (const auto& section : sections) {
     if (!section.InsideFile)
-      throw EGprError(Place(args[0], section.Name, "", section.Offset) + ": the offset lies outside the file (" +
-                      std::to_string(archive->Size()) + " bytes)");
+      throw EGprError(Place(args[0], section.Name, "", section.Offset) +
+                      ": the offset lies outside the file (" + std::to_string(archive->Size()) + " bytes)");
     for (const auto& e : section.Entries)
       if (!e.InsideFile)
-        throw EGprError(Place(args[0], section.Name, e.Name, e.Offset) + ": the offset lies outside the file (" +
-                        std::to_string(archive->Size()) + " bytes)");
+        throw EGprError(Place(args[0], section.Name, e.Name, e.Offset) +
+                        ": the offset lies outside the file (" + std::to_string(archive->Size()) + " bytes)");
   }
   TUnpacker unpacker(*archive, args[1]);
   for (const auto& section : sections) unpacker.Section(section);

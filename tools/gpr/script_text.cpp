@@ -62,7 +62,8 @@ struct TPrinter {
     if ((op != 6 && op != 7) || Done()) return;
     int32_t form = words[at];
     Words(2);  // form and variable
-    if (op == 6 && (form == 1 || form == 3)) Words(2);
+    if (op == 6 && (form == 1 || form == 3))
+      Words(2);
     else if (op == 7 && form == 1) {
       bool constant = !Done() && words[at] == -1;
       Words(1);

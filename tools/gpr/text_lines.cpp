@@ -13,10 +13,18 @@ std::string Escape(std::string_view text, bool spaces) {
   for (char c : text) {
     auto b = static_cast<uint8_t>(c);
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (b < 0x20 || b == 0x7F || (spaces && c == ' ')) {
           out += "\\x";
@@ -82,15 +90,23 @@ std::string Unescape(std::string_view text) {
     }
     if (++i >= text.size()) throw EGprError("escape at the end of \"" + std::string(text) + "\"");
     switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case '0': break;
+      case '\\':
+        out += '\\';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '0':
+        break;
       case 'x': {
         unsigned v = 0;
-        if (i + 2 >= text.size())
-          throw EGprError("short \\x escape in \"" + std::string(text) + "\"");
+        if (i + 2 >= text.size()) throw EGprError("short \\x escape in \"" + std::string(text) + "\"");
         auto [p, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, v, 16);
         if (ec != std::errc() || p != text.data() + i + 3)
           throw EGprError("bad \\x escape in \"" + std::string(text) + "\"");
@@ -98,7 +114,8 @@ std::string Unescape(std::string_view text) {
         i += 2;
         break;
       }
-      default: throw EGprError("unknown escape in \"" + std::string(text) + "\"");
+      default:
+        throw EGprError("unknown escape in \"" + std::string(text) + "\"");
     }
   }
   return out;

@@ -17,9 +17,9 @@ std::string EscapedText(std::string_view text);
 std::string Unescape(std::string_view text);
 
 struct TTextLine {
-  int Number = 0;      // 1-based, for messages
-  int Indent = 0;      // leading spaces
-  std::string Text;    // without the indentation and the line break
+  int Number = 0;    // 1-based, for messages
+  int Indent = 0;    // leading spaces
+  std::string Text;  // without the indentation and the line break
 };
 // Lines of a source text; empty lines and lines starting with "#" are dropped.
 std::vector<TTextLine> SplitSource(std::string_view text);

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     else if (!library)
       library = argv[i];
     else
-      library = nullptr, i = argc; // more than one library: show the usage
+      library = nullptr, i = argc;  // more than one library: show the usage
   }
   if (!library) {
     std::fprintf(stderr, "usage: regsvr [-u] LIBRARY.so\n");
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   }
   const HRESULT hr = entry();
   if (Failed(hr)) {
-    std::fprintf(stderr, "regsvr: %s of %s failed (0x%08X)\n", exportName, library, static_cast<unsigned>(hr));
+    std::fprintf(stderr, "regsvr: %s of %s failed (0x%08X)\n", exportName, library,
+                 static_cast<unsigned>(hr));
     return 1;
   }
   std::printf("regsvr: %s of %s succeeded\n", exportName, library);

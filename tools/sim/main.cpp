@@ -117,8 +117,8 @@ int64_t Number(const std::string& option, const std::string& text, int64_t lo, i
     if (used == text.size() && v >= lo && v <= hi) return v;
   } catch (const std::exception&) {
   }
-  Fail(option + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not \"" +
-       text + "\"");
+  Fail(option + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+       ", not \"" + text + "\"");
 }
 
 TSimOptions ParseOptions(int argc, char** argv) {
@@ -216,12 +216,18 @@ std::vector<TInputLine> ReadInput(const std::string& file) {
 
 const char* ConditionName(TConditionKernel c) {
   switch (c) {
-    case ck_Play: return "ck_Play";
-    case ck_EndLife: return "ck_EndLife";
-    case ck_Designer: return "ck_Designer";
-    case ck_Interface: return "ck_Interface";
-    case ck_MainInterface: return "ck_MainInterface";
-    case ck_EndGames: return "ck_EndGames";
+    case ck_Play:
+      return "ck_Play";
+    case ck_EndLife:
+      return "ck_EndLife";
+    case ck_Designer:
+      return "ck_Designer";
+    case ck_Interface:
+      return "ck_Interface";
+    case ck_MainInterface:
+      return "ck_MainInterface";
+    case ck_EndGames:
+      return "ck_EndGames";
   }
   return "?";
 }
@@ -257,7 +263,8 @@ class TSimulation {
         subjectFile_(subjectFile) {
     SetRandomSeed(options.Seed);
     InstallOrders();
-    archive_ = std::make_unique<TGPResource>(platform::JoinPath(resourceFolder, platform::build::MainArchive), 16);
+    archive_ =
+        std::make_unique<TGPResource>(platform::JoinPath(resourceFolder, platform::build::MainArchive), 16);
     if (archive_->Status != TGPResource::kStatusOpen) {
       archive_.reset();
     } else if (archive_->Locate("Strings", "PixSetGP")) {
@@ -360,12 +367,13 @@ class TSimulation {
     kernel_->Draw();
     const TGameFields& f = GameFields();
     char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(FrameHash(display_.GetSurface())));
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(FrameHash(display_.GetSurface())));
     std::ostringstream out;
     out << "{\"ticks\": " << ticks_ << ", \"levels_cleared\": " << session_->LevelsCleared
         << ", \"level\": " << IntegerOf(f.LevelField) << ", \"lives\": " << IntegerOf(f.LivesField)
-        << ", \"score\": " << IntegerOf(f.ScoreField) << ", \"condition\": \"" << ConditionName(kernel_->Condition)
-        << "\", \"frame_hash\": \"" << hash << "\"}";
+        << ", \"score\": " << IntegerOf(f.ScoreField) << ", \"condition\": \""
+        << ConditionName(kernel_->Condition) << "\", \"frame_hash\": \"" << hash << "\"}";
     return out.str();
   }
 
@@ -379,7 +387,8 @@ class TSimulation {
     if (line.X != last_.X || line.Y != last_.Y) Push(K::MouseMove, 0, 0, line.X, line.Y);
     for (uint8_t b = 0; b < 3; ++b) {
       const bool down = (line.Buttons >> b) & 1;
-      if (down != (((last_.Buttons >> b) & 1) != 0)) Push(down ? K::MouseDown : K::MouseUp, 0, b, line.X, line.Y);
+      if (down != (((last_.Buttons >> b) & 1) != 0))
+        Push(down ? K::MouseDown : K::MouseUp, 0, b, line.X, line.Y);
     }
     last_ = line;
     scripted_ = true;
@@ -508,7 +517,8 @@ int main(int argc, char** argv) {
         count = sim.LevelCount();
         ++attempt;
         const int64_t start = sim.Ticks();
-        while (sim.LevelsCleared() == 0 && !sim.GameEnded() && sim.Ticks() - start < kLevelTickLimit) sim.Tick(nullptr);
+        while (sim.LevelsCleared() == 0 && !sim.GameEnded() && sim.Ticks() - start < kLevelTickLimit)
+          sim.Tick(nullptr);
         ticks = sim.Ticks() - start;
       }
       std::printf("{\"level\": %d, \"cleared\": %s, \"ticks\": %lld, \"attempts\": %d}\n", level,
@@ -534,10 +544,11 @@ int main(int argc, char** argv) {
     const size_t at = static_cast<size_t>(sim.Ticks());
     sim.Tick(at < script.size() ? &script[at] : nullptr);
     if (options.PoolsEvery > 0 && sim.Ticks() % options.PoolsEvery == 0)
-      std::printf("{\"ticks\": %lld, \"games\": %lld, \"objects\": %d, \"phantoms\": %d, \"weapons\": %d, "
-                  "\"rss_kib\": %lld}\n",
-                  static_cast<long long>(sim.Ticks()), static_cast<long long>(sim.Games()), ObjectPool().Count(),
-                  PhantomPool().Count(), WeaponPool().Count(), static_cast<long long>(ResidentKiB()));
+      std::printf(
+          "{\"ticks\": %lld, \"games\": %lld, \"objects\": %d, \"phantoms\": %d, \"weapons\": %d, "
+          "\"rss_kib\": %lld}\n",
+          static_cast<long long>(sim.Ticks()), static_cast<long long>(sim.Games()), ObjectPool().Count(),
+          PhantomPool().Count(), WeaponPool().Count(), static_cast<long long>(ResidentKiB()));
   }
   if (options.SaveSlot != 0 && !sim.SaveGame(options.SaveSlot)) {
     std::fprintf(stderr, "tezbrolin-sim: the game could not be saved into slot %d\n", options.SaveSlot);

@@ -13,8 +13,8 @@ const std::vector<std::string> kStyleWTicks = {"sw_No"};
 const std::vector<std::string> kStyleHTicks = {"sh_Satdart", "sh_RandomAnimation"};
 const std::vector<std::string> kStyleImposition = {"siNo", "siScaling", "siStandart", "siOffset"};
 
-constexpr std::array<std::string_view, 7> kConditionNames = {"Birth", "Quietness", "Work", "Move",
-                                                             "Attack", "Death", "Sail"};
+constexpr std::array<std::string_view, 7> kConditionNames = {"Birth",  "Quietness", "Work", "Move",
+                                                             "Attack", "Death",     "Sail"};
 constexpr std::array<std::string_view, 8> kWeaponNames = {"Missile_noway", "Fire_Bal",   "Fire_Bal_1",
                                                           "Fire_Bal_2",    "Fire_Bal_3", "Fire_Bal_4",
                                                           "Fire_Bal_5",    "Fire_Alt"};
@@ -38,21 +38,32 @@ TRect TOneSlide::BaseRect(int32_t s) const {
 
 const TPropertyTable& TOneSlide::Table() {
   using C = TOneSlide;
-  static const TPropertyTable table(
-      "TOneSlide", &TComponent::Table(),
-      {StringProperty("IDSlide", &C::IDSlide), IntProperty("IDName", &C::IDName),
-       IntProperty("IDCondition", &C::IDCondition), IntProperty("IDWav", &C::IDWav),
-       IntProperty("PatternWidth", &C::PatternWidth), IntProperty("PatternHeight", &C::PatternHeight),
-       IntProperty("LinesWidth", &C::LinesWidth), IntProperty("LinesHeight", &C::LinesHeight),
-       IntProperty("BaseLeft", &C::BaseLeft), IntProperty("BaseTop", &C::BaseTop),
-       IntProperty("BaseRight", &C::BaseRight), IntProperty("BaseBottom", &C::BaseBottom),
-       IntProperty("WTicksPerChange", &C::WTicksPerChange), IntProperty("HTicksPerChange", &C::HTicksPerChange),
-       EnumProperty("StyleWTicks", &C::StyleWTicks, kStyleWTicks),
-       EnumProperty("StyleHTicks", &C::StyleHTicks, kStyleHTicks), IntProperty("Velocity", &C::Velocity),
-       IntProperty("Cursor", &C::Cursor), IntProperty("Ord_Default", &C::Ord_Default),
-       IntProperty("Type_Ord_Default", &C::Type_Ord_Default), IntProperty("AnimationSprite", &C::AnimationSprite),
-       EnumProperty("StyleAniSprite", &C::StyleAniSprite, kStyleAniSprite), IntProperty("IncSize", &C::IncSize),
-       IntProperty("IncSizeH", &C::IncSizeH), IntProperty("DefaultAniSprite", &C::DefaultAniSprite)});
+  static const TPropertyTable table("TOneSlide", &TComponent::Table(),
+                                    {StringProperty("IDSlide", &C::IDSlide),
+                                     IntProperty("IDName", &C::IDName),
+                                     IntProperty("IDCondition", &C::IDCondition),
+                                     IntProperty("IDWav", &C::IDWav),
+                                     IntProperty("PatternWidth", &C::PatternWidth),
+                                     IntProperty("PatternHeight", &C::PatternHeight),
+                                     IntProperty("LinesWidth", &C::LinesWidth),
+                                     IntProperty("LinesHeight", &C::LinesHeight),
+                                     IntProperty("BaseLeft", &C::BaseLeft),
+                                     IntProperty("BaseTop", &C::BaseTop),
+                                     IntProperty("BaseRight", &C::BaseRight),
+                                     IntProperty("BaseBottom", &C::BaseBottom),
+                                     IntProperty("WTicksPerChange", &C::WTicksPerChange),
+                                     IntProperty("HTicksPerChange", &C::HTicksPerChange),
+                                     EnumProperty("StyleWTicks", &C::StyleWTicks, kStyleWTicks),
+                                     EnumProperty("StyleHTicks", &C::StyleHTicks, kStyleHTicks),
+                                     IntProperty("Velocity", &C::Velocity),
+                                     IntProperty("Cursor", &C::Cursor),
+                                     IntProperty("Ord_Default", &C::Ord_Default),
+                                     IntProperty("Type_Ord_Default", &C::Type_Ord_Default),
+                                     IntProperty("AnimationSprite", &C::AnimationSprite),
+                                     EnumProperty("StyleAniSprite", &C::StyleAniSprite, kStyleAniSprite),
+                                     IntProperty("IncSize", &C::IncSize),
+                                     IntProperty("IncSizeH", &C::IncSizeH),
+                                     IntProperty("DefaultAniSprite", &C::DefaultAniSprite)});
   return table;
 }
 
@@ -60,12 +71,13 @@ const TPropertyTable& TOneCursor::Table() {
   using C = TOneCursor;
   static const TPropertyTable table(
       "TOneCursor", &TComponent::Table(),
-      {StringProperty("IDClasse", &C::IDClasse), IntProperty("IDName", &C::IDName), IntProperty("IDWav", &C::IDWav),
-       IntProperty("PatternWidth", &C::PatternWidth), IntProperty("PatternHeight", &C::PatternHeight),
-       IntProperty("LinesWidth", &C::LinesWidth), IntProperty("LinesHeight", &C::LinesHeight),
-       IntProperty("WTicksPerChange", &C::WTicksPerChange), IntProperty("HTicksPerChange", &C::HTicksPerChange),
-       IntProperty("TimeLifes", &C::TimeLifes), IntProperty("RetIDName", &C::RetIDName),
-       IntProperty("OffsetX", &C::OffsetX), IntProperty("OffsetY", &C::OffsetY)});
+      {StringProperty("IDClasse", &C::IDClasse), IntProperty("IDName", &C::IDName),
+       IntProperty("IDWav", &C::IDWav), IntProperty("PatternWidth", &C::PatternWidth),
+       IntProperty("PatternHeight", &C::PatternHeight), IntProperty("LinesWidth", &C::LinesWidth),
+       IntProperty("LinesHeight", &C::LinesHeight), IntProperty("WTicksPerChange", &C::WTicksPerChange),
+       IntProperty("HTicksPerChange", &C::HTicksPerChange), IntProperty("TimeLifes", &C::TimeLifes),
+       IntProperty("RetIDName", &C::RetIDName), IntProperty("OffsetX", &C::OffsetX),
+       IntProperty("OffsetY", &C::OffsetY)});
   return table;
 }
 
@@ -73,13 +85,14 @@ const TPropertyTable& TOneEffects::Table() {
   using C = TOneEffects;
   static const TPropertyTable table(
       "TOneEffects", &TComponent::Table(),
-      {StringProperty("IDClasse", &C::IDClasse), IntProperty("IDName", &C::IDName), IntProperty("IDWav", &C::IDWav),
-       IntProperty("PatternWidth", &C::PatternWidth), IntProperty("PatternHeight", &C::PatternHeight),
-       IntProperty("LinesWidth", &C::LinesWidth), IntProperty("LinesHeight", &C::LinesHeight),
-       IntProperty("WTicksPerChange", &C::WTicksPerChange), IntProperty("HTicksPerChange", &C::HTicksPerChange),
-       IntProperty("TimeLifes", &C::TimeLifes), IntProperty("RetIDName", &C::RetIDName),
-       FloatProperty("fiReal", &C::fiReal), IntProperty("fiInteger", &C::fiInteger),
-       IntProperty("VisibleForCursor", &C::VisibleForCursor), IntProperty("SystemCoordinate", &C::SystemCoordinate),
+      {StringProperty("IDClasse", &C::IDClasse), IntProperty("IDName", &C::IDName),
+       IntProperty("IDWav", &C::IDWav), IntProperty("PatternWidth", &C::PatternWidth),
+       IntProperty("PatternHeight", &C::PatternHeight), IntProperty("LinesWidth", &C::LinesWidth),
+       IntProperty("LinesHeight", &C::LinesHeight), IntProperty("WTicksPerChange", &C::WTicksPerChange),
+       IntProperty("HTicksPerChange", &C::HTicksPerChange), IntProperty("TimeLifes", &C::TimeLifes),
+       IntProperty("RetIDName", &C::RetIDName), FloatProperty("fiReal", &C::fiReal),
+       IntProperty("fiInteger", &C::fiInteger), IntProperty("VisibleForCursor", &C::VisibleForCursor),
+       IntProperty("SystemCoordinate", &C::SystemCoordinate),
        EnumProperty("StyleImposition", &C::StyleImposition, kStyleImposition)});
   return table;
 }
@@ -94,19 +107,28 @@ const TPropertyTable& TOneInterface::Table() {
 
 const TPropertyTable& TGPGeneralObject::Table() {
   using C = TGPGeneralObject;
-  static const TPropertyTable table(
-      "TGPGeneralObject", &TComponent::Table(),
-      {IntProperty("Media", &C::Media), IntProperty("CPBMoving", &C::CPBMoving),
-       IntProperty("TicksPerRotate", &C::TicksPerRotate), BoolProperty("ProcessingEvents", &C::ProcessingEvents),
-       StringProperty("MDName", &C::MDName), IntProperty("MinSpeed", &C::MinSpeed),
-       IntProperty("MaxSpeed", &C::MaxSpeed), FloatProperty("MaxSpeedUp", &C::MaxSpeedUp),
-       BoolProperty("ConnectWeapon", &C::ConnectWeapon), IntProperty("CurrentWeapon", &C::CurrentWeapon),
-       IntProperty("SizeWeapon", &C::SizeWeapon), StringProperty("IDWeapon", &C::IDWeapon),
-       IntProperty("DefaultSlide", &C::DefaultSlide), IntProperty("Toughness", &C::Toughness),
-       IntProperty("Rotate", &C::Rotate), IntProperty("PriceForDeath", &C::PriceForDeath),
-       IntProperty("MinDamage", &C::MinDamage), IntProperty("MaxDamage", &C::MaxDamage),
-       IntProperty("AddParamInt1", &C::AddParamInt1), IntProperty("AddParamInt2", &C::AddParamInt2),
-       IntProperty("AddParamInt3", &C::AddParamInt3)});
+  static const TPropertyTable table("TGPGeneralObject", &TComponent::Table(),
+                                    {IntProperty("Media", &C::Media),
+                                     IntProperty("CPBMoving", &C::CPBMoving),
+                                     IntProperty("TicksPerRotate", &C::TicksPerRotate),
+                                     BoolProperty("ProcessingEvents", &C::ProcessingEvents),
+                                     StringProperty("MDName", &C::MDName),
+                                     IntProperty("MinSpeed", &C::MinSpeed),
+                                     IntProperty("MaxSpeed", &C::MaxSpeed),
+                                     FloatProperty("MaxSpeedUp", &C::MaxSpeedUp),
+                                     BoolProperty("ConnectWeapon", &C::ConnectWeapon),
+                                     IntProperty("CurrentWeapon", &C::CurrentWeapon),
+                                     IntProperty("SizeWeapon", &C::SizeWeapon),
+                                     StringProperty("IDWeapon", &C::IDWeapon),
+                                     IntProperty("DefaultSlide", &C::DefaultSlide),
+                                     IntProperty("Toughness", &C::Toughness),
+                                     IntProperty("Rotate", &C::Rotate),
+                                     IntProperty("PriceForDeath", &C::PriceForDeath),
+                                     IntProperty("MinDamage", &C::MinDamage),
+                                     IntProperty("MaxDamage", &C::MaxDamage),
+                                     IntProperty("AddParamInt1", &C::AddParamInt1),
+                                     IntProperty("AddParamInt2", &C::AddParamInt2),
+                                     IntProperty("AddParamInt3", &C::AddParamInt3)});
   return table;
 }
 
@@ -124,20 +146,33 @@ void TGPGeneralObject::ApplyWeaponText() {
 
 const TPropertyTable& TGPWeaponStructure::Table() {
   using C = TGPWeaponStructure;
-  static const TPropertyTable table(
-      "TGPWeaponStructure", &TComponent::Table(),
-      {IntProperty("MinDamage", &C::MinDamage), IntProperty("MaxDamage", &C::MaxDamage),
-       BoolProperty("RamdomDamage", &C::RamdomDamage), IntProperty("SoundID", &C::SoundID),
-       IntProperty("IDFlyType", &C::IDFlyType), IntProperty("IDFlyClass", &C::IDFlyClass),
-       IntProperty("FlyTimeLifes", &C::FlyTimeLifes), IntProperty("IDActionType", &C::IDActionType),
-       IntProperty("IDActionClass", &C::IDActionClass), IntProperty("IDEffectsClass", &C::IDEffectsClass),
-       BoolProperty("FlagEffectClass", &C::FlagEffectClass), IntProperty("ActionTimeLifes", &C::ActionTimeLifes),
-       IntProperty("Direction", &C::Direction), IntProperty("OffX", &C::OffX), IntProperty("OffY", &C::OffY),
-       IntProperty("VelX", &C::VelX), IntProperty("VelY", &C::VelY), IntProperty("TimeOfDelays", &C::TimeOfDelays),
-       BoolProperty("Recoil", &C::Recoil), IntProperty("ShareOfRecoil", &C::ShareOfRecoil),
-       IntProperty("NumberOfStems", &C::NumberOfStems), IntProperty("AreaForStem", &C::AreaForStem),
-       IntProperty("IDSkinType", &C::IDSkinType), IntProperty("IDSkinClass", &C::IDSkinClass),
-       IntProperty("SkinOffX", &C::SkinOffX), IntProperty("SkinOffY", &C::SkinOffY)});
+  static const TPropertyTable table("TGPWeaponStructure", &TComponent::Table(),
+                                    {IntProperty("MinDamage", &C::MinDamage),
+                                     IntProperty("MaxDamage", &C::MaxDamage),
+                                     BoolProperty("RamdomDamage", &C::RamdomDamage),
+                                     IntProperty("SoundID", &C::SoundID),
+                                     IntProperty("IDFlyType", &C::IDFlyType),
+                                     IntProperty("IDFlyClass", &C::IDFlyClass),
+                                     IntProperty("FlyTimeLifes", &C::FlyTimeLifes),
+                                     IntProperty("IDActionType", &C::IDActionType),
+                                     IntProperty("IDActionClass", &C::IDActionClass),
+                                     IntProperty("IDEffectsClass", &C::IDEffectsClass),
+                                     BoolProperty("FlagEffectClass", &C::FlagEffectClass),
+                                     IntProperty("ActionTimeLifes", &C::ActionTimeLifes),
+                                     IntProperty("Direction", &C::Direction),
+                                     IntProperty("OffX", &C::OffX),
+                                     IntProperty("OffY", &C::OffY),
+                                     IntProperty("VelX", &C::VelX),
+                                     IntProperty("VelY", &C::VelY),
+                                     IntProperty("TimeOfDelays", &C::TimeOfDelays),
+                                     BoolProperty("Recoil", &C::Recoil),
+                                     IntProperty("ShareOfRecoil", &C::ShareOfRecoil),
+                                     IntProperty("NumberOfStems", &C::NumberOfStems),
+                                     IntProperty("AreaForStem", &C::AreaForStem),
+                                     IntProperty("IDSkinType", &C::IDSkinType),
+                                     IntProperty("IDSkinClass", &C::IDSkinClass),
+                                     IntProperty("SkinOffX", &C::SkinOffX),
+                                     IntProperty("SkinOffY", &C::SkinOffY)});
   return table;
 }
 

@@ -47,7 +47,8 @@ std::optional<int> HeadlessDisplay::TakeMessageAnswer() {
 
 void HeadlessDisplay::TypeKeyAtFrame(uint32_t frame, uint16_t key) {
   const auto later = [](const TimedKey& a, const TimedKey& b) { return a.Frame < b.Frame; };
-  for (const TimedKey& k : {TimedKey{frame, Event::Kind::KeyDown, key}, TimedKey{frame + 2, Event::Kind::KeyUp, key}})
+  for (const TimedKey& k :
+       {TimedKey{frame, Event::Kind::KeyDown, key}, TimedKey{frame + 2, Event::Kind::KeyUp, key}})
     typed_.insert(std::upper_bound(typed_.begin(), typed_.end(), k, later), k);
 }
 

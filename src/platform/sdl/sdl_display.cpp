@@ -169,10 +169,17 @@ bool SdlDisplay::Translate(const SDL_Event& in, Event& out) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       switch (in.button.button) {
-        case SDL_BUTTON_LEFT: out.Button = 0; break;
-        case SDL_BUTTON_RIGHT: out.Button = 1; break;
-        case SDL_BUTTON_MIDDLE: out.Button = 2; break;
-        default: return false;
+        case SDL_BUTTON_LEFT:
+          out.Button = 0;
+          break;
+        case SDL_BUTTON_RIGHT:
+          out.Button = 1;
+          break;
+        case SDL_BUTTON_MIDDLE:
+          out.Button = 2;
+          break;
+        default:
+          return false;
       }
       out.Type = in.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp;
       out.X = in.button.x;
@@ -187,25 +194,33 @@ bool SdlDisplay::Translate(const SDL_Event& in, Event& out) {
       return true;
     case SDL_WINDOWEVENT:
       switch (in.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.Type = K::FocusGained; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.Type = K::FocusGained;
+          return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           RefreshHeldKeys();
           out.Type = K::FocusLost;
           return true;
-        case SDL_WINDOWEVENT_MINIMIZED: out.Type = K::Minimized; return true;
-        case SDL_WINDOWEVENT_RESTORED: out.Type = K::Restored; return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          out.Type = K::Minimized;
+          return true;
+        case SDL_WINDOWEVENT_RESTORED:
+          out.Type = K::Restored;
+          return true;
         case SDL_WINDOWEVENT_EXPOSED:
           // The window system lost the picture: the next frame is sent whole.
           shown_.Forget();
           out.Type = K::Exposed;
           return true;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED: return DesktopChanged(out);
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          return DesktopChanged(out);
         // SDL makes a new window surface for a shown or resized window, possibly at the old address.
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           shown_.Forget();
           return false;
-        default: return false;
+        default:
+          return false;
       }
     // SDL 2 reports monitors coming and going and turning, and a window moving to another
     // monitor; a new mode of the same monitor shows only as a changed desktop mode, which is
@@ -331,7 +346,8 @@ JoystickState SdlDisplay::Joystick() const {
     for (int a = 0; a < JoystickState::kAxes && a < SDL_CONTROLLER_AXIS_MAX; ++a)
       s.Axes[a] = SDL_GameControllerGetAxis(controller_, static_cast<SDL_GameControllerAxis>(a));
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < 32; ++b)
-      if (SDL_GameControllerGetButton(controller_, static_cast<SDL_GameControllerButton>(b))) s.Buttons |= 1u << b;
+      if (SDL_GameControllerGetButton(controller_, static_cast<SDL_GameControllerButton>(b)))
+        s.Buttons |= 1u << b;
   } else if (joystick_) {
     s.Present = true;
     const int axes = SDL_JoystickNumAxes(joystick_);

@@ -88,10 +88,10 @@ struct Range {
 };
 
 constexpr Range kRanges[] = {
-    {SDL_SCANCODE_A, SDL_SCANCODE_Z, 65},       // letters
-    {SDL_SCANCODE_1, SDL_SCANCODE_9, 49},       // digits 1..9 (0 comes after 9 here)
-    {SDL_SCANCODE_F1, SDL_SCANCODE_F12, 112},   // F1..F12
-    {SDL_SCANCODE_F13, SDL_SCANCODE_F24, 124},  // F13..F24
+    {SDL_SCANCODE_A, SDL_SCANCODE_Z, 65},        // letters
+    {SDL_SCANCODE_1, SDL_SCANCODE_9, 49},        // digits 1..9 (0 comes after 9 here)
+    {SDL_SCANCODE_F1, SDL_SCANCODE_F12, 112},    // F1..F12
+    {SDL_SCANCODE_F13, SDL_SCANCODE_F24, 124},   // F13..F24
     {SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_9, 97},  // keypad 1..9
 };
 
@@ -113,13 +113,20 @@ uint16_t VkFromScancode(int scancode) {
 
 uint16_t SideVkFromScancode(int scancode) {
   switch (scancode) {
-    case SDL_SCANCODE_LSHIFT: return 160;
-    case SDL_SCANCODE_RSHIFT: return 161;
-    case SDL_SCANCODE_LCTRL: return 162;
-    case SDL_SCANCODE_RCTRL: return 163;
-    case SDL_SCANCODE_LALT: return 164;
-    case SDL_SCANCODE_RALT: return 165;
-    default: return 0;
+    case SDL_SCANCODE_LSHIFT:
+      return 160;
+    case SDL_SCANCODE_RSHIFT:
+      return 161;
+    case SDL_SCANCODE_LCTRL:
+      return 162;
+    case SDL_SCANCODE_RCTRL:
+      return 163;
+    case SDL_SCANCODE_LALT:
+      return 164;
+    case SDL_SCANCODE_RALT:
+      return 165;
+    default:
+      return 0;
   }
 }
 

@@ -27,13 +27,15 @@ struct WindowDestroy {
 // SDL's view of one of our pictures; it only reads the pixels.
 SurfacePtr View(const Surface& picture) {
   if (picture.Width() <= 0 || picture.Height() <= 0) return nullptr;
-  return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color565*>(picture.Pixels()), picture.Width(),
-                                                       picture.Height(), 16, picture.Width() * 2,
-                                                       SDL_PIXELFORMAT_RGB565));
+  return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color565*>(picture.Pixels()),
+                                                       picture.Width(), picture.Height(), 16,
+                                                       picture.Width() * 2, SDL_PIXELFORMAT_RGB565));
 }
 
 SDL_Rect ToSdl(const TRect& r) { return SDL_Rect{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top}; }
-bool Inside(const TRect& r, int32_t x, int32_t y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
+bool Inside(const TRect& r, int32_t x, int32_t y) {
+  return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+}
 
 // The frames of a button strip, top to bottom.
 enum Frame { kNormal = 0, kDisabled = 1, kPressed = 2, kHot = 3 };
@@ -108,14 +110,16 @@ class MessageWindow {
         SDL_PushEvent(const_cast<SDL_Event*>(&e));
         return maCancel;
       case SDL_KEYDOWN:
-        if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && box_.OkEnabled) return maOk;
+        if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && box_.OkEnabled)
+          return maOk;
         if (e.key.keysym.sym == SDLK_ESCAPE && box_.CancelEnabled) return maCancel;
         return maNone;
       case SDL_MOUSEMOTION:
         if (e.motion.windowID == id) Track(e.motion.x, e.motion.y, pressed_);
         return maNone;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.windowID == id && e.button.button == SDL_BUTTON_LEFT) Track(e.button.x, e.button.y, true);
+        if (e.button.windowID == id && e.button.button == SDL_BUTTON_LEFT)
+          Track(e.button.x, e.button.y, true);
         return maNone;
       case SDL_MOUSEBUTTONUP:
         if (e.button.windowID == id && e.button.button == SDL_BUTTON_LEFT) {
@@ -127,9 +131,11 @@ class MessageWindow {
       case SDL_WINDOWEVENT:
         if (e.window.windowID == id && e.window.event == SDL_WINDOWEVENT_EXPOSED) Draw();
         // The game window does not run while the box is open; show its last frame again.
-        else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) owner_.Present();
+        else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+          owner_.Present();
         return maNone;
-      default: return maNone;
+      default:
+        return maNone;
     }
   }
 
@@ -149,8 +155,10 @@ class MessageWindow {
     if (!strip) return;
     const int frameHeight = strip->h / 4;
     int frame = kNormal;
-    if (!enabled) frame = kDisabled;
-    else if (hot_ == which) frame = pressed_ ? kPressed : kHot;
+    if (!enabled)
+      frame = kDisabled;
+    else if (hot_ == which)
+      frame = pressed_ ? kPressed : kHot;
     SDL_Rect src{0, frame * frameHeight, strip->w, frameHeight};
     // The frame is centred in the button's place.
     SDL_Rect dst{place.Left + (place.Right - place.Left) / 2 - strip->w / 2,
@@ -158,8 +166,8 @@ class MessageWindow {
     SDL_BlitSurface(strip, &src, target, &dst);
   }
 
-  void DrawText(SDL_Surface* target, TTF_Font* font, const std::string& text, const TRect& place, bool centred,
-                SDL_Color colour) {
+  void DrawText(SDL_Surface* target, TTF_Font* font, const std::string& text, const TRect& place,
+                bool centred, SDL_Color colour) {
     if (!font || text.empty()) return;
     std::string clean;
     clean.reserve(text.size());
@@ -169,7 +177,8 @@ class MessageWindow {
     TTF_SetFontWrappedAlign(font, centred ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_LEFT);
 #endif
     const int width = std::max(1, place.Right - place.Left);
-    SurfacePtr rendered(TTF_RenderUTF8_Blended_Wrapped(font, clean.c_str(), colour, static_cast<Uint32>(width)));
+    SurfacePtr rendered(
+        TTF_RenderUTF8_Blended_Wrapped(font, clean.c_str(), colour, static_cast<Uint32>(width)));
     if (!rendered) return;
     SDL_Rect clip = ToSdl(place);
     SDL_SetClipRect(target, &clip);
@@ -187,7 +196,8 @@ class MessageWindow {
       SDL_BlitScaled(image_.get(), nullptr, target, &dst);
     }
     const uint32_t c = box_.TextColour;
-    const SDL_Color colour{static_cast<Uint8>(c), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c >> 16), 255};
+    const SDL_Color colour{static_cast<Uint8>(c), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c >> 16),
+                           255};
     DrawText(target, title_.get(), box_.Title, box_.TitleRect, true, colour);
     DrawText(target, text_.get(), box_.Text, box_.TextRect, box_.TextCentred, SDL_Color{236, 244, 255, 255});
     DrawButton(target, ok_.get(), box_.OkRect, box_.OkEnabled, maOk);

@@ -36,7 +36,8 @@ std::string FindFileIgnoringCase(std::string_view folder, std::string_view name)
   std::error_code ec;
   if (std::filesystem::exists(exact, ec)) return exact;
   const std::string wanted(name);
-  for (std::filesystem::directory_iterator it(std::string(folder), ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(std::string(folder), ec), end; !ec && it != end;
+       it.increment(ec)) {
     const std::string entry = it->path().filename().string();
     if (::strcasecmp(entry.c_str(), wanted.c_str()) == 0) return JoinPath(folder, entry);
   }

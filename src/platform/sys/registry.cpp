@@ -82,7 +82,7 @@ int HexDigit(char c) {
 }
 
 class LineParser {
-public:
+ public:
   LineParser(std::string_view line, int number) : s_(line), number_(number) {}
 
   [[noreturn]] void Fail(const std::string& what) const {
@@ -123,7 +123,8 @@ public:
       if (c == 'x') {
         uint32_t unit = 0;
         int digits = 0;
-        while (digits < 4 && !AtEnd() && HexDigit(s_[pos_]) >= 0) unit = unit * 16 + HexDigit(s_[pos_++]), ++digits;
+        while (digits < 4 && !AtEnd() && HexDigit(s_[pos_]) >= 0)
+          unit = unit * 16 + HexDigit(s_[pos_++]), ++digits;
         if (!digits) Fail("bad \\x escape");
         if (unit >= 0xD800 && unit < 0xDC00) {
           flushSurrogate();
@@ -139,16 +140,36 @@ public:
       }
       flushSurrogate();
       switch (c) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case '0': out += '\0'; break;
-        case 'a': out += '\a'; break;
-        case 'b': out += '\b'; break;
-        case 'e': out += '\x1b'; break;
-        case 'f': out += '\f'; break;
-        case 'v': out += '\v'; break;
-        default: out += c; break; // \\ and \" and anything else stand for themselves
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case '0':
+          out += '\0';
+          break;
+        case 'a':
+          out += '\a';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'e':
+          out += '\x1b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'v':
+          out += '\v';
+          break;
+        default:
+          out += c;
+          break;  // \\ and \" and anything else stand for themselves
       }
     }
     flushSurrogate();
@@ -158,7 +179,8 @@ public:
   uint32_t HexNumber(int maxDigits) {
     uint32_t v = 0;
     int digits = 0;
-    while (digits < maxDigits && !AtEnd() && HexDigit(Peek()) >= 0) v = v * 16 + HexDigit(s_[pos_++]), ++digits;
+    while (digits < maxDigits && !AtEnd() && HexDigit(Peek()) >= 0)
+      v = v * 16 + HexDigit(s_[pos_++]), ++digits;
     if (!digits) Fail("expected a hexadecimal number");
     return v;
   }
@@ -166,7 +188,8 @@ public:
   uint32_t DecimalNumber() {
     uint32_t v = 0;
     int digits = 0;
-    while (!AtEnd() && Peek() >= '0' && Peek() <= '9' && digits < 9) v = v * 10 + (s_[pos_++] - '0'), ++digits;
+    while (!AtEnd() && Peek() >= '0' && Peek() <= '9' && digits < 9)
+      v = v * 10 + (s_[pos_++] - '0'), ++digits;
     if (!digits) Fail("expected a number");
     return v;
   }
@@ -184,7 +207,7 @@ public:
     }
   }
 
-private:
+ private:
   std::string_view s_;
   int number_;
   size_t pos_ = 0;
@@ -193,12 +216,24 @@ private:
 void AppendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
           char buf[8];
@@ -255,7 +290,8 @@ int OpenAndLock(const std::string& storePath) {
   const auto dir = std::filesystem::path(storePath).parent_path();
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
   const int fd = ::open((storePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) throw ERegistryException("cannot create the lock of " + storePath + ": " + std::strerror(errno));
+  if (fd < 0)
+    throw ERegistryException("cannot create the lock of " + storePath + ": " + std::strerror(errno));
   while (::flock(fd, LOCK_EX) != 0) {
     if (errno != EINTR) {
       const int err = errno;
@@ -267,7 +303,7 @@ int OpenAndLock(const std::string& storePath) {
 }
 
 class StoreLock {
-public:
+ public:
   explicit StoreLock(const std::string& storePath) : guard_(gLockMutex), path_(storePath) {
     HeldLock& held = gHeldLocks[path_];
     if (held.depth == 0) {
@@ -290,7 +326,7 @@ public:
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
 
-private:
+ private:
   std::unique_lock<std::recursive_mutex> guard_;
   std::string path_;
 };
@@ -333,7 +369,8 @@ std::string SetAsideName(const std::string& path) {
   ::gmtime_r(&now, &tm);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
   std::string name = path + ".damaged-" + stamp;
-  for (int i = 2; std::filesystem::exists(name); ++i) name = path + ".damaged-" + stamp + "-" + std::to_string(i);
+  for (int i = 2; std::filesystem::exists(name); ++i)
+    name = path + ".damaged-" + stamp + "-" + std::to_string(i);
   return name;
 }
 
@@ -346,7 +383,7 @@ void WriteAll(int fd, std::string_view data, const std::string& path) {
   }
 }
 
-} // namespace
+}  // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -377,7 +414,8 @@ RegKey& RegTree::Create(std::string_view path) {
     sep = p.find('\\', sep);
     const std::string_view level = std::string_view(p).substr(0, sep);
     auto it = LowerBound(level);
-    if (it == keys_.end() || !SameName(it->path, level)) it = keys_.insert(it, RegKey{std::string(level), {}});
+    if (it == keys_.end() || !SameName(it->path, level))
+      it = keys_.insert(it, RegKey{std::string(level), {}});
     if (sep == std::string::npos) return *it;
   }
 }
@@ -423,7 +461,7 @@ std::string LowerName(std::string_view name) {
 
 // Collects keys and values in the order of the file, and makes the sorted tree once at the end.
 class TreeBuilder {
-public:
+ public:
   size_t Key(std::string path) {
     const auto [it, added] = index_.try_emplace(LowerName(path), keys_.size());
     if (added) {
@@ -458,17 +496,18 @@ public:
       const size_t sep = keys_[i].path.rfind('\\');
       if (sep != std::string::npos) Key(keys_[i].path.substr(0, sep));
     }
-    std::sort(keys_.begin(), keys_.end(), [](const RegKey& a, const RegKey& b) { return LessIgnoringCase(a.path, b.path); });
+    std::sort(keys_.begin(), keys_.end(),
+              [](const RegKey& a, const RegKey& b) { return LessIgnoringCase(a.path, b.path); });
     return std::move(keys_);
   }
 
-private:
+ private:
   std::vector<RegKey> keys_;
   std::vector<std::unordered_map<std::string, size_t>> values_;
   std::unordered_map<std::string, size_t> index_;
 };
 
-} // namespace
+}  // namespace
 
 RegTree RegTree::FromSorted(std::vector<RegKey> keys) {
   RegTree tree;
@@ -479,11 +518,11 @@ RegTree RegTree::FromSorted(std::vector<RegKey> keys) {
 RegTree ParseRegText(std::string_view text, std::vector<std::string>* damaged) {
   TreeBuilder tree;
   std::optional<size_t> key;
-  bool keyDamaged = false;   // the values of a damaged key line go aside with it
+  bool keyDamaged = false;  // the values of a damaged key line go aside with it
   size_t pos = 0;
   int number = 0;
   bool sawHeader = false;
-  std::optional<size_t> continuedKey; // a hex value going on over lines: its key and name
+  std::optional<size_t> continuedKey;  // a hex value going on over lines: its key and name
   std::string continuedName;
   auto fail = [&](int line, const std::string& what) {
     if (!damaged) throw ERegistryException("line " + std::to_string(line) + ": " + what);
@@ -498,7 +537,8 @@ RegTree ParseRegText(std::string_view text, std::vector<std::string>* damaged) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     try {
       // A NUL byte has no place in the text form (a value's NUL is written "\0").
-      if (line.find('\0') != std::string_view::npos) throw ERegistryException("line " + std::to_string(number) + ": NUL byte");
+      if (line.find('\0') != std::string_view::npos)
+        throw ERegistryException("line " + std::to_string(number) + ": NUL byte");
       if (continuedKey) {
         RegValue* v = tree.FindValue(*continuedKey, continuedName);
         LineParser p(line, number);
@@ -509,11 +549,12 @@ RegTree ParseRegText(std::string_view text, std::vector<std::string>* damaged) {
       if (first == std::string_view::npos) continue;
       line.remove_prefix(first);
       if (!sawHeader) {
-        if (line != kHeader) throw ERegistryException("line " + std::to_string(number) + ": not a registry file");
+        if (line != kHeader)
+          throw ERegistryException("line " + std::to_string(number) + ": not a registry file");
         sawHeader = true;
         continue;
       }
-      if (line[0] == ';' || line[0] == '#') continue; // comments and Wine's own key attributes
+      if (line[0] == ';' || line[0] == '#') continue;  // comments and Wine's own key attributes
       LineParser p(line, number);
       if (line[0] == '[') {
         key.reset();
@@ -533,7 +574,7 @@ RegTree ParseRegText(std::string_view text, std::vector<std::string>* damaged) {
         v.name = p.Escaped('"');
       }
       p.Expect("=");
-      bool more = false; // a hex value whose line ends in "\" goes on on the next line
+      bool more = false;  // a hex value whose line ends in "\" goes on on the next line
       if (p.Eat("\"")) {
         v.type = uint32_t(RegDataType::String);
         v.text = p.Escaped('"');
@@ -564,7 +605,7 @@ RegTree ParseRegText(std::string_view text, std::vector<std::string>* damaged) {
       }
     } catch (const ERegistryException& e) {
       if (!damaged) throw;
-      if (!sawHeader) throw; // not a store at all: nothing in it can be trusted
+      if (!sawHeader) throw;  // not a store at all: nothing in it can be trusted
       // A broken continuation takes its whole value with it.
       if (continuedKey) tree.EraseValue(*continuedKey, continuedName);
       continuedKey.reset();
@@ -601,7 +642,8 @@ std::string FormatRegText(const RegTree& tree) {
         out += '"';
         AppendEscaped(out, v.text);
         out += '"';
-      } else if (v.type == uint32_t(RegDataType::ExpandString) || v.type == uint32_t(RegDataType::MultiString)) {
+      } else if (v.type == uint32_t(RegDataType::ExpandString) ||
+                 v.type == uint32_t(RegDataType::MultiString)) {
         out += "str(" + std::to_string(v.type) + "):\"";
         AppendEscaped(out, v.text);
         out += '"';
@@ -739,7 +781,8 @@ RegTree LoadStore(const std::string& path, LoadedFile& file, bool haveLock) {
     if (::rename(path.c_str(), aside.c_str()) != 0)
       throw ERegistryException("the registry store " + path + " is damaged (" + notAStore +
                                ") and cannot be set aside: " + std::strerror(errno));
-    ReportDamage("the registry store " + path + " is damaged (" + notAStore + "); it was set aside as " + aside);
+    ReportDamage("the registry store " + path + " is damaged (" + notAStore + "); it was set aside as " +
+                 aside);
     file = LoadedFile{};
     return {};
   }
@@ -756,7 +799,7 @@ RegTree LoadStore(const std::string& path, LoadedFile& file, bool haveLock) {
   return tree;
 }
 
-} // namespace
+}  // namespace
 
 Registry::FileStamp Registry::StampOf(const struct stat& st) {
   return {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
@@ -764,13 +807,13 @@ Registry::FileStamp Registry::StampOf(const struct stat& st) {
 }
 
 const RegTree& Registry::Snapshot() {
-  if (batching_) return cache_; // holds the changes not saved yet
+  if (batching_) return cache_;  // holds the changes not saved yet
   struct stat st {};
   FileStamp now;
   if (::stat(storePath_.c_str(), &st) == 0)
     now = StampOf(st);
   else
-    now.mtimeNs = -2; // no file
+    now.mtimeNs = -2;  // no file
   if (now == cacheStamp_) return cache_;
   LoadedFile file;
   cache_ = LoadStore(storePath_, file, false);
@@ -791,7 +834,7 @@ void Registry::Batch(const std::function<void()>& writes) {
   StoreLock lock(storePath_);
   LoadedFile file;
   cache_ = LoadStore(storePath_, file, true);
-  cacheStamp_ = FileStamp{}; // the cache is about to hold changes not saved yet
+  cacheStamp_ = FileStamp{};  // the cache is about to hold changes not saved yet
   batching_ = true;
   try {
     writes();
@@ -870,7 +913,8 @@ bool Registry::DeleteValue(std::string_view name) {
   if (!FindValue(name)) return false;
   Modify([key = currentPath_, name = std::string(name)](RegTree& t) {
     if (RegKey* k = t.Find(key)) {
-      const auto it = std::find_if(k->values.begin(), k->values.end(), [&](const RegValue& v) { return SameName(v.name, name); });
+      const auto it = std::find_if(k->values.begin(), k->values.end(),
+                                   [&](const RegValue& v) { return SameName(v.name, name); });
       if (it != k->values.end()) k->values.erase(it);
     }
   });
@@ -909,11 +953,12 @@ void Registry::WriteValue(std::string_view name, RegValue value) {
   value.name = std::string(name);
   Modify([key = currentPath_, value = std::move(value)](RegTree& t) {
     RegKey& k = t.Create(key);
-    const auto it = std::find_if(k.values.begin(), k.values.end(), [&](const RegValue& v) { return SameName(v.name, value.name); });
+    const auto it = std::find_if(k.values.begin(), k.values.end(),
+                                 [&](const RegValue& v) { return SameName(v.name, value.name); });
     if (it == k.values.end()) {
       k.values.push_back(value);
     } else {
-      const std::string spelling = it->name; // an existing value keeps the spelling it was created with
+      const std::string spelling = it->name;  // an existing value keeps the spelling it was created with
       *it = value;
       it->name = spelling;
     }
@@ -926,11 +971,14 @@ void Registry::WriteString(std::string_view name, std::string_view value) {
 
 void Registry::WriteInteger(std::string_view name, int32_t value) {
   const uint32_t d = uint32_t(value);
-  WriteValue(name, RegValue{{}, uint32_t(RegDataType::Integer), {}, {uint8_t(d), uint8_t(d >> 8), uint8_t(d >> 16), uint8_t(d >> 24)}});
+  WriteValue(name, RegValue{{},
+                            uint32_t(RegDataType::Integer),
+                            {},
+                            {uint8_t(d), uint8_t(d >> 8), uint8_t(d >> 16), uint8_t(d >> 24)}});
 }
 
 void Registry::WriteBinaryData(std::string_view name, const std::vector<uint8_t>& value) {
   WriteValue(name, RegValue{{}, uint32_t(RegDataType::Binary), {}, value});
 }
 
-} // namespace platform
+}  // namespace platform

@@ -14,7 +14,7 @@ struct stat;
 namespace platform {
 
 class ERegistryException : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
@@ -29,32 +29,32 @@ enum class RegDataType : uint32_t {
 };
 
 struct RegValue {
-  std::string name;  // empty for the key's default value ("@")
-  uint32_t type = 0; // a RegDataType number, or another number kept as it was read
-  std::string text;  // String, ExpandString: UTF-8 text
-  std::vector<uint8_t> bytes; // every other type, Integer included (4 bytes, little-endian)
+  std::string name;            // empty for the key's default value ("@")
+  uint32_t type = 0;           // a RegDataType number, or another number kept as it was read
+  std::string text;            // String, ExpandString: UTF-8 text
+  std::vector<uint8_t> bytes;  // every other type, Integer included (4 bytes, little-endian)
 };
 
 struct RegKey {
-  std::string path; // full path below the user's root, components joined by "\"
+  std::string path;  // full path below the user's root, components joined by "\"
   std::vector<RegValue> values;
 };
 
 // One snapshot of the whole store, keys sorted ignoring case.
 class RegTree {
-public:
+ public:
   RegKey* Find(std::string_view path);
   const RegKey* Find(std::string_view path) const;
-  RegKey& Create(std::string_view path); // and every missing parent
-  bool Erase(std::string_view path);     // the key and everything below it
+  RegKey& Create(std::string_view path);  // and every missing parent
+  bool Erase(std::string_view path);      // the key and everything below it
   std::vector<std::string> ChildNames(std::string_view path) const;
   const std::vector<RegKey>& Keys() const { return keys_; }
   // A tree of keys already sorted by path ignoring case, every parent present.
   static RegTree FromSorted(std::vector<RegKey> keys);
 
-private:
+ private:
   std::vector<RegKey>::iterator LowerBound(std::string_view path);
-  std::vector<RegKey> keys_; // sorted by path ignoring case; small enough for a flat vector
+  std::vector<RegKey> keys_;  // sorted by path ignoring case; small enough for a flat vector
 };
 
 // Parses the text form; throws ERegistryException naming the line on anything it cannot read.
@@ -64,13 +64,13 @@ private:
 RegTree ParseRegText(std::string_view text, std::vector<std::string>* damaged = nullptr);
 std::string FormatRegText(const RegTree& tree);
 
-bool SameName(std::string_view a, std::string_view b); // ignoring ASCII case
+bool SameName(std::string_view a, std::string_view b);  // ignoring ASCII case
 
 // An accessor in the spirit of the platform's registry object: a current key, opened by path, whose
 // values are read and written by name. Every write re-reads the file under an advisory lock, applies
 // the change and replaces the file atomically, so two processes never lose each other's values.
 class Registry {
-public:
+ public:
   // TEZBROLIN_REGISTRY, else $XDG_CONFIG_HOME/tezbrolin/user.reg, else ~/.config/tezbrolin/user.reg.
   static std::string DefaultStorePath();
   // Called with a message when a damaged store is set aside; the default writes to standard error.
@@ -110,11 +110,11 @@ public:
   // meanwhile: their changes are kept.
   void Batch(const std::function<void()>& writes);
 
-private:
+ private:
   std::string Resolve(std::string_view path) const;
-  const RegTree& Snapshot(); // the file as it is now, re-read when it changed
+  const RegTree& Snapshot();  // the file as it is now, re-read when it changed
   const RegValue* FindValue(std::string_view name);
-  using Change = std::function<void(RegTree&)>; // owns everything it needs: it may run later
+  using Change = std::function<void(RegTree&)>;  // owns everything it needs: it may run later
   void Modify(Change change);
   void Save(const std::vector<Change>& changes);
   void WriteValue(std::string_view name, RegValue value);
@@ -133,4 +133,4 @@ private:
   static FileStamp StampOf(const struct stat& st);
 };
 
-} // namespace platform
+}  // namespace platform

@@ -27,7 +27,8 @@ std::string_view FieldOf(std::string_view text, std::string_view key) {
     if (line.substr(0, key.size()) != key) continue;
     std::string_view rest = line.substr(key.size());
     const size_t colon = rest.find(':');
-    if (colon == std::string_view::npos || rest.substr(0, colon).find_first_not_of(" \t") != std::string_view::npos)
+    if (colon == std::string_view::npos ||
+        rest.substr(0, colon).find_first_not_of(" \t") != std::string_view::npos)
       continue;
     rest.remove_prefix(colon + 1);
     const size_t first = rest.find_first_not_of(" \t");

@@ -13,7 +13,12 @@ struct TSystemInfoRecord {
 };
 
 // Parts of the record to fill (bit set).
-enum : uint32_t { siProcessor = 2, siMemory = 4, siLanguage = 16, siAll = siProcessor | siMemory | siLanguage };
+enum : uint32_t {
+  siProcessor = 2,
+  siMemory = 4,
+  siLanguage = 16,
+  siAll = siProcessor | siMemory | siLanguage
+};
 
 void GatherSystemInfo(uint32_t parts, TSystemInfoRecord& record);
 // Megahertz: the clock the kernel reports, else time-stamp ticks counted over a 5 ms sample where
