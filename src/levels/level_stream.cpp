@@ -1,7 +1,6 @@
 #include "levels/level_stream.h"
 
-#include <stdexcept>
-
+#include "data/errors.h"
 #include "data/resource_archive.h"
 
 namespace {
@@ -50,8 +49,7 @@ std::unique_ptr<TStructureOfLevel_1> TLevelStream::LoadLevel(int32_t number) {
     static_cast<TMissionStream*>(owned_.get())->Version = Version;
     Stream = owned_.get();
   }
-  if (number < 0 || number >= LevelCount())
-    throw std::out_of_range("List index out of bounds (" + std::to_string(number) + ")");
+  if (number < 0 || number >= LevelCount()) throw EListError(number);
   const TTableEntry& entry = Index.Entries[static_cast<size_t>(number)];
   // An offset outside the file would leave the reader at its end: the first read then throws.
   Stream->Seek(static_cast<uint32_t>(entry.Offset));

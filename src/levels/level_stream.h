@@ -21,7 +21,7 @@ class TLevelStream {
   TLevelStream(std::string fileName, TStreamHeader& header, uint16_t mode = fmOpenReadShared);
 
   int32_t LevelCount() const { return static_cast<int32_t>(Index.Entries.size()); }
-  // Throws std::out_of_range "List index out of bounds (n)" for a number outside the table.
+  // Throws EListError "List index out of bounds (n)" for a number outside the table.
   std::unique_ptr<TStructureOfLevel_1> LoadLevel(int32_t number);
   // Closes a plain file; the next LoadLevel opens it again. An archive stays open.
   void ReleaseStream();

@@ -1,12 +1,12 @@
-#include "script/code.h"
+#include "engine/script_code.h"
 
 #include <algorithm>
 
 #include "anim/picture_loading.h"
+#include "data/errors.h"
 #include "data/published.h"
 #include "data/resource_archive.h"
 #include "data/streams.h"
-#include "engine/errors.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
 #include "engine/nation.h"
