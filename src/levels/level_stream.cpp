@@ -4,8 +4,6 @@
 #include "data/resource_archive.h"
 
 namespace {
-constexpr uint16_t kCreateMode = fmCreate;
-
 std::string HeaderErrorMessage(const std::string& fileName) {
   return "Ошибка заголовка файла " + fileName + ".";
 }
@@ -25,9 +23,9 @@ TLevelStream::TLevelStream(std::string fileName, TStreamHeader& header, uint16_t
 
 void TLevelStream::Open(TStreamHeader& header) {
   Header = ReadStreamHeader(*Stream);
-  if (Mode != kCreateMode) {
+  if (Mode != fmCreate) {
     if (!HeaderSignatureMatches(Header, header) || HeaderVersion(Header) != kLevelStreamVersion) {
-      Status = -1;
+      Status = kStatusBad;
       owned_.reset();
       Stream = nullptr;
       return;
@@ -92,7 +90,7 @@ TLevelFile ReadLevelFile(const std::string& fileName, TStream& stream) {
   TLevelFile file;
   TStreamHeader header = MakeStreamHeader();
   TLevelStream levels(fileName, stream, header);
-  if (levels.Status != 0) throw EReadError("Level stream refused: " + fileName);
+  if (levels.Status != TLevelStream::kStatusOpen) throw EReadError("Level stream refused: " + fileName);
   file.Header = levels.Header;
   file.Game = levels.Game;
   file.Identification = levels.Identification;

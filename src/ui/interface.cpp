@@ -39,7 +39,7 @@ std::unique_ptr<TBitmapImage> LoadFormBitmap(TGPKernel* kernel, const std::strin
       return bitmap;
     }
     const std::string folder = platform::JoinPath(ResourceFolder(), "Forms");
-    TFileStream file(platform::FindFileIgnoringCase(folder, name + ".BMP"), 64);
+    TFileStream file(platform::FindFileIgnoringCase(folder, name + ".BMP"), fmOpenReadShared);
     return std::make_unique<TBitmapImage>(ReadBitmapFile(file));
   } catch (const std::exception&) {
     return nullptr;
