@@ -29,7 +29,6 @@ constexpr int32_t kCellSize = 64;
 constexpr int32_t kBallClass = 62;
 constexpr int32_t kBatClass = 1;
 constexpr int32_t kBatExplosionClass = 12;
-constexpr uint16_t kOpenReadShared = 64;
 constexpr int32_t kEndLifeDelay = 80;
 constexpr double kMinSpeedFactor = 1.0 / 16;
 constexpr double kMaxSpeedFactor = 16;
@@ -252,11 +251,11 @@ void TGameSession::OnGPCreateGames(TObject*, const std::string& name) {
   TGPResource* archive = nullptr;
   try {
     if (Upper(std::filesystem::path(name).extension().string()) != ".IG") {
-      stream = std::make_unique<TLevelStream>(name, header, kOpenReadShared);
+      stream = std::make_unique<TLevelStream>(name, header, fmOpenReadShared);
     } else {
       Kernel.LevelResource = std::make_unique<TGPResource>(
           platform::FindFileIgnoringCase(std::filesystem::path(name).parent_path().string(), fileName),
-          kOpenReadShared);
+          fmOpenReadShared);
       archive = Kernel.LevelResource.get();
       if (archive->Status != TGPResource::kStatusOpen || !archive->Locate("Subjects", "Subject")) {
         Kernel.LevelResource.reset();
@@ -270,7 +269,7 @@ void TGameSession::OnGPCreateGames(TObject*, const std::string& name) {
     if (Host.ShowSystemMessage) Host.ShowSystemMessage(-1, 3, fileName);
     return;
   }
-  if (stream->Status != 0) {
+  if (stream->Status != TLevelStream::kStatusOpen) {
     if (Host.ShowSystemMessage) Host.ShowSystemMessage(-1, 3, fileName);
     Kernel.LevelResource.reset();
     return;

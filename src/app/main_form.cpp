@@ -128,7 +128,7 @@ void TDlg_Tezbrolin::FormCreate() {
   Bif = platform::build::MainArchive;
   ArchivePath = platform::JoinPath(platform::JoinPath(ProgramFolder, "Resource"), Bif);
   const std::string archiveName = std::filesystem::path(ArchivePath).filename().string();
-  Archive = std::make_unique<TGPResource>(ArchivePath, 18);
+  Archive = std::make_unique<TGPResource>(ArchivePath, fmOpenReadWrite);
   if (Archive->Status == TGPResource::kStatusCannotOpen && ::access(ArchivePath.c_str(), R_OK) == 0 &&
       ::access(ArchivePath.c_str(), W_OK) != 0) {
     // An installed copy the user may read but not write is no damaged archive: the game plays
@@ -136,7 +136,7 @@ void TDlg_Tezbrolin::FormCreate() {
     Archive = std::make_unique<TGPResource>(ArchivePath, fmOpenRead);
     Trace("the main archive is read-only: settings are not stored into it");
   }
-  if (Archive->Status != 0) {
+  if (Archive->Status != TGPResource::kStatusOpen) {
     Archive.reset();
     ShowSystemMessage(-1, 0, archiveName);
     return;

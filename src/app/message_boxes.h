@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "data/format.h"
-#include "platform/geometry.h"
 #include "platform/surface.h"
+#include "platform/sys/geometry.h"
 
 class TGPResource;
 

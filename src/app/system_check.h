@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/geometry.h"
 #include "platform/media_versions.h"
+#include "platform/sys/geometry.h"
 #include "platform/sys/system_info.h"
 
 // What the start-up check looks at.

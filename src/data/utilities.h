@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/geometry.h"
+#include "platform/sys/geometry.h"
 
 // Helpers the engine and the main form share: the 256-step circle, random fractions,
 // rectangles, key names, command-line options, files, and the program's version strings.

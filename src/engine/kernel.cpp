@@ -6,6 +6,7 @@
 #include "audio/midi_player.h"
 #include "audio/sound_registry.h"
 #include "data/resource_archive.h"
+#include "engine/executor.h"
 #include "engine/map.h"
 #include "engine/map_element.h"
 #include "engine/mouse.h"
@@ -14,7 +15,6 @@
 #include "levels/level_stream.h"
 #include "platform/display.h"
 #include "platform/input.h"
-#include "script/executor.h"
 #include "ui/data_fields.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "anim/class_tables.h"
 #include "anim/image_registry.h"
-#include "engine/errors.h"
+#include "data/errors.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
 #include "platform/display.h"

@@ -5,7 +5,7 @@
 #include "anim/class_tables.h"
 #include "anim/image_registry.h"
 #include "anim/picture_loading.h"
-#include "engine/errors.h"
+#include "data/errors.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
 #include "engine/object.h"

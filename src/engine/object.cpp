@@ -5,8 +5,8 @@
 
 #include "anim/class_tables.h"
 #include "anim/image_registry.h"
+#include "data/errors.h"
 #include "data/utilities.h"
-#include "engine/errors.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/map.h"

@@ -9,8 +9,8 @@
 #include "engine/kernel.h"
 #include "engine/object.h"
 #include "engine/phantom.h"
+#include "engine/script_code.h"
 #include "engine/weapon.h"
-#include "script/code.h"
 #include "ui/data_fields.h"
 
 namespace {

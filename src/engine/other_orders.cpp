@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "anim/formats/class_descriptions.h"
+#include "data/errors.h"
 #include "data/numbers.h"
 #include "data/random.h"
 #include "data/utilities.h"
-#include "engine/errors.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/map.h"

@@ -1,8 +1,8 @@
 #include "engine/sprite.h"
 
 #include "anim/class_tables.h"
+#include "data/errors.h"
 #include "data/random.h"
-#include "engine/errors.h"
 #include "engine/kernel.h"
 #include "platform/message_box.h"
 

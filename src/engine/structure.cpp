@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/errors.h"
 #include "data/random.h"
-#include "engine/errors.h"
 #include "engine/kernel.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/events.h"
-#include "platform/geometry.h"
+#include "platform/sys/geometry.h"
 
 class TGPKernel;
 class TGPNation;

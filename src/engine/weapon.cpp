@@ -6,12 +6,12 @@
 
 #include "anim/picture_loading.h"
 #include "data/component_stream.h"
+#include "data/errors.h"
 #include "data/numbers.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
 #include "data/streams.h"
 #include "data/utilities.h"
-#include "engine/errors.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
 #include "engine/nation.h"

@@ -1,12 +1,9 @@
 #include "levels/level_stream.h"
 
-#include <stdexcept>
-
+#include "data/errors.h"
 #include "data/resource_archive.h"
 
 namespace {
-constexpr uint16_t kCreateMode = fmCreate;
-
 std::string HeaderErrorMessage(const std::string& fileName) {
   return "Ошибка заголовка файла " + fileName + ".";
 }
@@ -26,9 +23,9 @@ TLevelStream::TLevelStream(std::string fileName, TStreamHeader& header, uint16_t
 
 void TLevelStream::Open(TStreamHeader& header) {
   Header = ReadStreamHeader(*Stream);
-  if (Mode != kCreateMode) {
+  if (Mode != fmCreate) {
     if (!HeaderSignatureMatches(Header, header) || HeaderVersion(Header) != kLevelStreamVersion) {
-      Status = -1;
+      Status = kStatusBad;
       owned_.reset();
       Stream = nullptr;
       return;
@@ -50,8 +47,7 @@ std::unique_ptr<TStructureOfLevel_1> TLevelStream::LoadLevel(int32_t number) {
     static_cast<TMissionStream*>(owned_.get())->Version = Version;
     Stream = owned_.get();
   }
-  if (number < 0 || number >= LevelCount())
-    throw std::out_of_range("List index out of bounds (" + std::to_string(number) + ")");
+  if (number < 0 || number >= LevelCount()) throw EListError(number);
   const TTableEntry& entry = Index.Entries[static_cast<size_t>(number)];
   // An offset outside the file would leave the reader at its end: the first read then throws.
   Stream->Seek(static_cast<uint32_t>(entry.Offset));
@@ -94,7 +90,7 @@ TLevelFile ReadLevelFile(const std::string& fileName, TStream& stream) {
   TLevelFile file;
   TStreamHeader header = MakeStreamHeader();
   TLevelStream levels(fileName, stream, header);
-  if (levels.Status != 0) throw EReadError("Level stream refused: " + fileName);
+  if (levels.Status != TLevelStream::kStatusOpen) throw EReadError("Level stream refused: " + fileName);
   file.Header = levels.Header;
   file.Game = levels.Game;
   file.Identification = levels.Identification;

@@ -12,6 +12,9 @@
 // read when the stream is opened; a level record is read on demand by its number.
 class TLevelStream {
  public:
+  static constexpr int32_t kStatusOpen = 0;
+  static constexpr int32_t kStatusBad = -1;  // a wrong signature or version
+
   // Reads the stream that begins at the current position of `stream`, which the caller keeps
   // alive and open (a subject archive positioned at "Subjects"/"Subject"). Level offsets count
   // from the start of `stream`. `header` carries the expected signature in and the file's
@@ -21,7 +24,7 @@ class TLevelStream {
   TLevelStream(std::string fileName, TStreamHeader& header, uint16_t mode = fmOpenReadShared);
 
   int32_t LevelCount() const { return static_cast<int32_t>(Index.Entries.size()); }
-  // Throws std::out_of_range "List index out of bounds (n)" for a number outside the table.
+  // Throws EListError "List index out of bounds (n)" for a number outside the table.
   std::unique_ptr<TStructureOfLevel_1> LoadLevel(int32_t number);
   // Closes a plain file; the next LoadLevel opens it again. An archive stays open.
   void ReleaseStream();
@@ -33,7 +36,7 @@ class TLevelStream {
   std::string FileName;
   uint16_t Mode = fmOpenReadShared;
   int32_t Version = 0;
-  int32_t Status = 0;  // 0, or -1 for a wrong signature or version
+  int32_t Status = kStatusOpen;
   TStreamHeader Header{};
 
  private:

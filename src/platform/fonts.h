@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/geometry.h"
 #include "platform/surface.h"
+#include "platform/sys/geometry.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "platform/display.h"
-#include "platform/geometry.h"
+#include "platform/sys/geometry.h"
 
 namespace platform {
 

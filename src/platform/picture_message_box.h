@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/geometry.h"
 #include "platform/surface.h"
+#include "platform/sys/geometry.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/geometry.h"
 #include "platform/surface.h"
+#include "platform/sys/geometry.h"
 
 namespace platform {
 

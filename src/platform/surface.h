@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/geometry.h"
+#include "platform/sys/geometry.h"
 
 namespace platform {
 

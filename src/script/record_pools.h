@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/geometry.h"
+#include "platform/sys/geometry.h"
 
 class TGPObject;
 class TListStructure;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/errors.h"
+#include "data/errors.h"
 
 namespace {
 

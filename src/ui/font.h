@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/published.h"
-#include "platform/geometry.h"
+#include "platform/sys/geometry.h"
 
 namespace platform {
 class Surface;

@@ -5,9 +5,9 @@
 #include "anim/image_registry.h"
 #include "anim/picture_loading.h"
 #include "data/bitmap_codec.h"
+#include "data/errors.h"
 #include "data/resource_archive.h"
 #include "data/streams.h"
-#include "engine/errors.h"
 #include "engine/mouse.h"
 #include "platform/display.h"
 #include "platform/frame_timer.h"
@@ -39,7 +39,7 @@ std::unique_ptr<TBitmapImage> LoadFormBitmap(TGPKernel* kernel, const std::strin
       return bitmap;
     }
     const std::string folder = platform::JoinPath(ResourceFolder(), "Forms");
-    TFileStream file(platform::FindFileIgnoringCase(folder, name + ".BMP"), 64);
+    TFileStream file(platform::FindFileIgnoringCase(folder, name + ".BMP"), fmOpenReadShared);
     return std::make_unique<TBitmapImage>(ReadBitmapFile(file));
   } catch (const std::exception&) {
     return nullptr;

@@ -20,7 +20,7 @@ class MainForm : public ::testing::Test {
     writer.AddEntry("Strings", "Title", {'T'});
     form_.Archive =
         std::make_unique<TGPResource>(std::make_unique<TMemoryStream>(writer.Build()), "test.bif");
-    ASSERT_EQ(form_.Archive->Status, 0);
+    ASSERT_EQ(form_.Archive->Status, TGPResource::kStatusOpen);
     form_.StartEngine();
     ASSERT_NE(form_.Kernel, nullptr);
   }

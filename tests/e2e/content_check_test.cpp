@@ -32,7 +32,7 @@ const char* const kLanguages[] = {"407", "409", "419"};
 const char* const kConditions[] = {"Birth", "Quietness", "Work", "Move", "Attack", "Death", "Sail"};
 
 std::unique_ptr<TGPResource> Open(const fs::path& file) {
-  auto archive = std::make_unique<TGPResource>(file.string(), 64);
+  auto archive = std::make_unique<TGPResource>(file.string(), fmOpenReadShared);
   EXPECT_EQ(archive->Status, TGPResource::kStatusOpen) << file;
   return archive;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/errors.h"
+#include "data/errors.h"
 #include "world_fixture.h"
 
 namespace {

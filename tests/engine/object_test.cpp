@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/errors.h"
+#include "data/errors.h"
 #include "engine/game_values.h"
 #include "world_fixture.h"
 

@@ -1,3 +1,5 @@
+#include "engine/script_code.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -5,7 +7,6 @@
 #include "data/streams.h"
 #include "engine/effect_classes.h"
 #include "orders_world.h"
-#include "script/code.h"
 #include "script/formats/compiled_script.h"
 
 namespace {

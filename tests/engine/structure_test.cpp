@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "data/errors.h"
 #include "data/random.h"
-#include "engine/errors.h"
 #include "engine/kernel.h"
 #include "engine_fakes.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/errors.h"
 #include "data/resource_archive.h"
 
 namespace {
@@ -171,7 +172,7 @@ TEST(LevelStream, LevelNumberOutsideTheTableRaisesListIndexError) {
     try {
       levels.LoadLevel(n);
       FAIL() << n;
-    } catch (const std::out_of_range& e) {
+    } catch (const EListError& e) {
       EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(n) + ")");
     }
   }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/errors.h"
+#include "data/errors.h"
 
 namespace {
 

@@ -54,7 +54,7 @@ class LayoutReaderTest : public UiTest {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     TStreamHeader header = MakeStreamHeader();
-    TBaseInterfacesStream stream(path, nullptr, &handlers, kernel.get(), header, 64);
+    TBaseInterfacesStream stream(path, nullptr, &handlers, kernel.get(), header, fmOpenReadShared);
     std::filesystem::remove(path);
     return stream;
   }
@@ -234,7 +234,8 @@ TEST_F(LayoutReaderTest, EveryClassPublishesThePairsOfTheLayoutFormatInOrder) {
 
 TEST_F(LayoutReaderTest, ReadingWithoutAKernelIsRefused) {
   TStreamHeader header = MakeStreamHeader();
-  EXPECT_THROW(TBaseInterfacesStream("none", nullptr, &handlers, nullptr, header, 64), EFLInterfacesCreat);
+  EXPECT_THROW(TBaseInterfacesStream("none", nullptr, &handlers, nullptr, header, fmOpenReadShared),
+               EFLInterfacesCreat);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ std::unique_ptr<TGPResource> ArchiveOver(std::vector<uint8_t> bytes, const std::
 
 std::unique_ptr<TGPResource> OpenArchive(const std::string& path) {
   auto archive = OpenArchiveFile(path);
-  if (archive->Status != 0)
+  if (archive->Status != TGPResource::kStatusOpen)
     throw EGprError(Place(path) + ": not a usable archive (Status " + std::to_string(archive->Status) + ")");
   return archive;
 }

@@ -147,7 +147,7 @@ int CmdLs(const TArgs& args) {
   auto archive = OpenArchiveFile(args[0]);
   Json sections = Json::MakeObject();
   std::vector<std::string> outside;
-  if (archive->Status == 0) {
+  if (archive->Status == TGPResource::kStatusOpen) {
     for (const auto& section : ListArchive(*archive)) {
       Json entries = Json::MakeObject();
       if (!section.InsideFile) outside.push_back(Place(args[0], section.Name, "", section.Offset));
@@ -163,7 +163,7 @@ int CmdLs(const TArgs& args) {
   for (const std::string& place : outside)
     std::cerr << "gpr ls: " << EscapedText(place) << ": the offset lies outside the file (" << archive->Size()
               << " bytes)\n";
-  return archive->Status == 0 && outside.empty() ? 0 : 1;
+  return archive->Status == TGPResource::kStatusOpen && outside.empty() ? 0 : 1;
 }
 
 int CmdRaw(const TArgs& args) {
@@ -210,7 +210,7 @@ int CmdLevel(const TArgs& args) {
   std::unique_ptr<TLevelStream> stream;
   source.Read([&] { stream = std::make_unique<TLevelStream>(args[0], source.Stream(), header); });
   TLevelStream& levels = *stream;
-  if (levels.Status != 0)
+  if (levels.Status != TLevelStream::kStatusOpen)
     throw EGprError(source.place + ": level stream refused (wrong signature or version)");
   Json panels = Json::MakeArray();
   for (const auto& panel : levels.Game.Panels) panels.Push(PanelJson(panel));

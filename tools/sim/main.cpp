@@ -263,8 +263,8 @@ class TSimulation {
         subjectFile_(subjectFile) {
     SetRandomSeed(options.Seed);
     InstallOrders();
-    archive_ =
-        std::make_unique<TGPResource>(platform::JoinPath(resourceFolder, platform::build::MainArchive), 16);
+    archive_ = std::make_unique<TGPResource>(platform::JoinPath(resourceFolder, platform::build::MainArchive),
+                                             fmOpenRead);
     if (archive_->Status != TGPResource::kStatusOpen) {
       archive_.reset();
     } else if (archive_->Locate("Strings", "PixSetGP")) {

@@ -9,7 +9,7 @@
 #include "anim/formats/picture_set.h"
 #include "data/published.h"
 #include "data/streams.h"
-#include "platform/geometry.h"
+#include "platform/sys/geometry.h"
 
 // The class descriptions that data files give every drawable thing, and the class records of
 // objects and weapons: components whose published properties are read from component streams.

@@ -1,4 +1,4 @@
-#include "script/executor.h"
+#include "engine/executor.h"
 
 #include <string>
 #include <variant>

@@ -1,12 +1,12 @@
-#include "script/code.h"
+#include "engine/script_code.h"
 
 #include <algorithm>
 
 #include "anim/picture_loading.h"
+#include "data/errors.h"
 #include "data/published.h"
 #include "data/resource_archive.h"
 #include "data/streams.h"
-#include "engine/errors.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
 #include "engine/nation.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint16_t kReadOnly = 16;
 constexpr int32_t kConstant = -1;
 constexpr int32_t kDeclare = 1111;
 constexpr int32_t kPhantoms = 6;
@@ -94,7 +93,7 @@ void TGPCode::LoadFromFile(TGPKernel* kernel, std::string_view fileName) {
   if (archive != nullptr) {
     if (archive->Locate("Code_Unit", ScriptEntryName(fileName))) Lines = ReadCompiledScript(*archive);
   } else {
-    TFileStream file{std::string(fileName), kReadOnly};
+    TFileStream file{std::string(fileName), fmOpenRead};
     Lines = ReadCompiledScript(file);
   }
   BindHooks();

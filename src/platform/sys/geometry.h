@@ -2,7 +2,8 @@
 #include <algorithm>
 #include <cstdint>
 
-// Integer rectangle and point of the engine: Right and Bottom are exclusive.
+// Integer rectangle and point of the engine, the platform layer and the file formats alike (so it
+// lives with the services every library links): Right and Bottom are exclusive.
 struct TPoint {
   int32_t X = 0;
   int32_t Y = 0;
