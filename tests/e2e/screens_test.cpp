@@ -14,9 +14,9 @@
 #include <set>
 #include <thread>
 
-#include "child_process.h"
 #include "data/bitmap_codec.h"
 #include "platform/sys/single_instance.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ class Player {
     fs::create_directories(shots_);
     fs::create_directories(root / "run");
     fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
-    game_ = std::make_unique<e2e::ChildProcess>(
+    game_ = std::make_unique<test_support::ChildProcess>(
         std::vector<std::string>{(fs::path(TZB_BIN_DIR) / "tezbrolin").string(), "Lang", language},
         std::map<std::string, std::optional<std::string>>{
             {"DISPLAY", display_},
@@ -85,12 +85,12 @@ class Player {
         (root / ("log" + language)).string());
   }
 
-  e2e::ChildProcess& Game() { return *game_; }
+  test_support::ChildProcess& Game() { return *game_; }
 
   std::string Xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return e2e::RunAndCapture(argv, {{"DISPLAY", display_}});
+    return test_support::RunAndCapture(argv, {{"DISPLAY", display_}});
   }
 
   // The game window's id, once it is shown.
@@ -127,9 +127,9 @@ class Player {
   TBitmapImage Shot(const std::string& name) {
     std::this_thread::sleep_for(300ms);
     const fs::path file = shots_ / (name + ".bmp");
-    e2e::RunAndCapture({"import", "-display", display_, "-window", "root", "-crop", "800x600+112+84",
-                        "+repage", "BMP3:" + file.string()},
-                       {});
+    test_support::RunAndCapture({"import", "-display", display_, "-window", "root", "-crop", "800x600+112+84",
+                                 "+repage", "BMP3:" + file.string()},
+                                {});
     return DecodeBitmap(ReadFileBytes(file));
   }
 
@@ -137,7 +137,7 @@ class Player {
   std::string display_;
   fs::path shots_;
   std::string window_;
-  std::unique_ptr<e2e::ChildProcess> game_;
+  std::unique_ptr<test_support::ChildProcess> game_;
 };
 
 // Distinct colours inside a rectangle: text and pictures give many, a blank area one or two.
@@ -169,7 +169,8 @@ size_t Bright(const TBitmapImage& shot, int x, int y, int w, int h) {
 }
 
 bool ToolsAvailable() {
-  return e2e::ProgramAvailable("Xvfb") && e2e::ProgramAvailable("xdotool") && e2e::ProgramAvailable("import");
+  return test_support::ProgramAvailable("Xvfb") && test_support::ProgramAvailable("xdotool") &&
+         test_support::ProgramAvailable("import");
 }
 
 fs::path TestRoot(const std::string& name) {

@@ -4,9 +4,9 @@
 
 #include "data/streams.h"
 #include "engine/effect_classes.h"
-#include "orders_world.h"
 #include "script/code.h"
 #include "script/formats/compiled_script.h"
+#include "support/engine_world.h"
 
 namespace {
 
