@@ -12,6 +12,7 @@
 #include "data/resource_archive.h"
 #include "platform/sys/single_instance.h"
 #include "support/child_process.h"
+#include "support/virtual_screen.h"
 
 namespace {
 
@@ -156,40 +157,10 @@ TEST_F(ProgramFolder, ASubjectThatIsANamedPipeDoesNotHoldTheGame) {
   EXPECT_NE(game->Output().find("no subject Pipe"), std::string::npos) << game->Output();
 }
 
-// Starts a virtual X server. The display number is taken from a high range that depends on
-// the process id, away from the low numbers that people and other tools start servers on by
-// hand (a server of theirs that ends removes the socket of the same number).
-class VirtualScreen {
- public:
-  explicit VirtualScreen(const fs::path& log) {
-    const int first = 200 + static_cast<int>(::getpid() % 500);
-    for (int n = first; n < first + 20 && display_.empty(); ++n) {
-      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      const std::string name = ":" + std::to_string(n);
-      auto server = std::make_unique<test_support::ChildProcess>(
-          std::vector<std::string>{"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-          Environment{}, log.string());
-      for (int i = 0; i < 100 && server->Running(); ++i) {
-        if (!test_support::RunAndCapture({"xdotool", "getdisplaygeometry"}, {{"DISPLAY", name}}).empty()) {
-          display_ = name;
-          server_ = std::move(server);
-          break;
-        }
-        ::usleep(100000);
-      }
-    }
-  }
-  const std::string& Display() const { return display_; }  // empty when no server started
-
- private:
-  std::unique_ptr<test_support::ChildProcess> server_;
-  std::string display_;
-};
-
 TEST_F(ProgramFolder, WindowSingleCopyAndOrderlyCloseUnderX) {
   if (!test_support::ProgramAvailable("Xvfb") || !test_support::ProgramAvailable("xdotool"))
     GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  VirtualScreen screen(root_ / "xvfb.log");
+  test_support::VirtualScreen screen((root_ / "xvfb.log").string());
   ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
   const Environment x = {{"DISPLAY", screen.Display()}};
   WriteGoodArchive();
@@ -263,7 +234,7 @@ TEST_F(ProgramFolder, WithoutADisplayMessageSixEndsTheProgramAndTheNextStartOnXO
 
   if (!test_support::ProgramAvailable("Xvfb") || !test_support::ProgramAvailable("xdotool"))
     GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  VirtualScreen screen(root_ / "xvfb.log");
+  test_support::VirtualScreen screen((root_ / "xvfb.log").string());
   ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
   Environment env = BaseEnvironment("");
   env["TEZBROLIN_BACKEND"] = std::nullopt;
@@ -280,7 +251,7 @@ TEST_F(ProgramFolder, WithoutADisplayMessageSixEndsTheProgramAndTheNextStartOnXO
 TEST_F(ProgramFolder, FatalMessageAppearsInAWindowUnderXAndEndsTheProgramWhenDismissed) {
   if (!test_support::ProgramAvailable("Xvfb") || !test_support::ProgramAvailable("xdotool"))
     GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  VirtualScreen screen(root_ / "xvfb.log");
+  test_support::VirtualScreen screen((root_ / "xvfb.log").string());
   ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
   const Environment x = {{"DISPLAY", screen.Display()}};
   std::ofstream(Archive()) << "this is no archive at all";

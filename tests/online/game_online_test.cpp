@@ -7,39 +7,10 @@
 #include "platform/sys/registry.h"
 #include "platform/sys/single_instance.h"
 #include "support/child_process.h"
+#include "support/virtual_screen.h"
 
 namespace kolvatra_test {
 namespace {
-
-// An X server on a display number of its own.
-class VirtualScreen {
- public:
-  explicit VirtualScreen(const fs::path& log) {
-    for (int n = 300 + ::getpid() % 400; n < 1000 && display_.empty(); ++n) {
-      const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      server_ = std::make_unique<test_support::ChildProcess>(
-          std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-screen", "0", "1024x768x24",
-                                   "-nolisten", "tcp"},
-          test_support::EnvironmentChanges{}, log.string());
-      // Ready when a client gets an answer, not merely when the socket exists.
-      const std::string name = ":" + std::to_string(n);
-      for (int i = 0; i < 150 && server_->Wait(0) < 0; ++i) {
-        if (fs::exists(socket) &&
-            test_support::RunProgram({"xdpyinfo", "-display", name}, (log.string() + ".probe"), 10)) {
-          display_ = name;
-          break;
-        }
-        ::usleep(100000);
-      }
-    }
-  }
-  const std::string& Display() const { return display_; }  // empty when no server started
-
- private:
-  std::unique_ptr<test_support::ChildProcess> server_;
-  std::string display_;
-};
 
 enum class Library { Registered, BesideTheProgram, Missing };
 
@@ -68,7 +39,8 @@ class GameOnlineTest : public KolvatraTest, public ::testing::WithParamInterface
   // One X server for all cases: starting one per case raced with the previous one going away.
   static void SetUpTestSuite() {
     if (test_support::ProgramAvailable("Xvfb"))
-      screen_ = new VirtualScreen(fs::path(TZB_TEST_TMP) / ("xvfb-" + std::to_string(::getpid()) + ".log"));
+      screen_ = new test_support::VirtualScreen(
+          (fs::path(TZB_TEST_TMP) / ("xvfb-" + std::to_string(::getpid()) + ".log")).string());
   }
   static void TearDownTestSuite() {
     delete screen_;
@@ -76,7 +48,7 @@ class GameOnlineTest : public KolvatraTest, public ::testing::WithParamInterface
   }
 
   fs::path root_;
-  static inline VirtualScreen* screen_ = nullptr;
+  static inline test_support::VirtualScreen* screen_ = nullptr;
 };
 
 TEST_P(GameOnlineTest, StartsWithOrWithoutTheLibrary) {

@@ -8,8 +8,8 @@ EngineWorld::EngineWorld(MapShape shape, uint32_t seed) {
   SetRandomSeed(seed);
   ClearGameClasses();
   kernel = std::make_unique<TGPKernel>(nullptr, nullptr, nullptr);
-  map = new TGPMap(kernel.get(), 64, shape.rows, shape.cols, shape.rows, shape.cols, shape.originY, shape.originX,
-                   false);
+  map = new TGPMap(kernel.get(), 64, shape.rows, shape.cols, shape.rows, shape.cols, shape.originY,
+                   shape.originX, false);
 }
 
 void EngineWorld::TearDown() {
