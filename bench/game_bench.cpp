@@ -39,11 +39,10 @@ namespace {
 
 void ShippedLevelTick(benchmark::State& state) {
   SetRandomSeed(11);
-  GameValues() = TGameValues{};
-  InstallOrders();
   platform::HeadlessDisplay display("bench", 800, 600, "");
   platform::Input input(&display);
   auto kernel = std::make_unique<TGPKernel>(&display, nullptr, &input);
+  InstallOrders();
   kernel->Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
   kernel->RunInBackground = true;
   kernel->Timer.SetActive(false);
@@ -74,8 +73,6 @@ void ShippedLevelTick(benchmark::State& state) {
     state.counters["bricks"] = kernel->GetNation(nnBricks)->Objects.Count();
     kernel->DestroyWorld();
   }
-  kernel.reset();
-  GameFields() = TGameFields{};
 }
 BENCHMARK(ShippedLevelTick)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 

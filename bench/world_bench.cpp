@@ -57,14 +57,13 @@ class BenchWorld {
   // `cols` cells across (the game's field has 9).
   explicit BenchWorld(platform::Display* display = nullptr, int32_t cols = 9) {
     SetRandomSeed(99);
-    GameValues() = TGameValues{};
-    GameValues().BatLine = 470;
-    InstallOrders();
     ClearGameClasses();
     AddObjectClass(Slides(kBrick, 32, 16, 1));
     AddObjectClass(Slides(kBall, 12, 12, 4));
     AddObjectClass(Slides(kTarget, 32, 32, 4));
     kernel = std::make_unique<TGPKernel>(display, nullptr, nullptr);
+    GameValues().BatLine = 470;
+    InstallOrders();
     kernel->RunInBackground = true;
     kernel->SetCondition(ck_Play);
     map = new TGPMap(kernel.get(), 64, 8, cols, 8, cols, 48, 34, false);
@@ -75,12 +74,9 @@ class BenchWorld {
     SetFieldValue(GameFields().DifficultyField, 1);
   }
 
+  // The kernel's world, and with it every pool, goes with the kernel.
   ~BenchWorld() {
     kernel.reset();
-    GameFields() = TGameFields{};
-    ObjectPool().Clear();
-    WeaponPool().Clear();
-    PhantomPool().Clear();
     ClearGameClasses();
   }
 

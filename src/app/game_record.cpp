@@ -114,11 +114,6 @@ TGameRecord TGameRecord::Unpack(const std::array<uint8_t, kSize>& in) {
   return r;
 }
 
-TGameRecord& GameRecord() {
-  static TGameRecord record;
-  return record;
-}
-
 void CaptureGameState() {
   TGameRecord& r = GameRecord();
   const TGameFields& f = GameFields();

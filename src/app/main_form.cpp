@@ -206,9 +206,9 @@ void TDlg_Tezbrolin::CreateOnlineServices() {
 void TDlg_Tezbrolin::StartEngine() {
   if (EngineStarted || !Archive) return;
   EngineStarted = true;
-  InstallOrders();
   Sound = platform::CreateMixer();  // without a device the game goes on silently
   Kernel = std::make_unique<TGPKernel>(DXDrawGP.get(), Sound.get(), Input.get());
+  InstallOrders();  // into the kernel's new world
   Kernel->Timer.SetInterval(kTimerInterval);
   Kernel->Resource = Archive.get();
   StartSound();

@@ -12,14 +12,13 @@
 #include "engine/mouse.h"
 #include "engine/object.h"
 #include "engine/structure_pool.h"
+#include "engine/world.h"
 #include "levels/level_stream.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "ui/data_fields.h"
 
 namespace {
-
-TGPKernel* currentKernel = nullptr;
 
 // The nation number the class of a nation's first object gives; -1 keeps the nation's number.
 int32_t NationNumberOfClass(int32_t c) {
@@ -38,20 +37,9 @@ bool IsInterfaceCondition(TConditionKernel c) { return c == ck_Interface || c ==
 
 }  // namespace
 
-TGPKernel* CurrentKernel() { return currentKernel; }
-
-TPointerPosition& PointerPosition() {
-  static TPointerPosition position;
-  return position;
-}
-
-TCollisionRules& CollisionRules() {
-  static TCollisionRules rules;
-  return rules;
-}
-
 TGPKernel::TGPKernel(platform::Display* display, platform::Mixer* sound, platform::Input* input)
     : TGPStructure(nullptr, -1),
+      world_(std::make_unique<TGPWorld>()),
       Display(display),
       Input(input),
       Sound(sound),
@@ -63,7 +51,7 @@ TGPKernel::TGPKernel(platform::Display* display, platform::Mixer* sound, platfor
   Children = std::make_unique<TListStructure>();
   Executor = std::make_unique<TGP_CMD0>(this, 0);
   DefaultNation = new TGPNation(this, 0);
-  currentKernel = this;
+  world_->Kernel = this;
   Data = std::make_unique<TGPData>();
   SoundRegistry = std::make_unique<TDXRegisterSound>(sound);
   SoundState = std::make_unique<TSoundState>();
@@ -101,7 +89,7 @@ TGPKernel::~TGPKernel() {
   FormImages.reset();
   PanelImages.reset();
   EffectImages.reset();
-  if (currentKernel == this) currentKernel = nullptr;
+  world_->Kernel = nullptr;
   RemoveFonts();
 }
 

@@ -28,6 +28,7 @@ class TGPResource;
 class TGP_CMD0;
 class TDXRegisterSound;
 class TGPMidi;
+class TGPWorld;
 struct TSoundState;
 
 // What the engine is doing; decides what a tick moves and draws.
@@ -60,6 +61,9 @@ constexpr uint16_t kKeyConsumed = 266;
 // command queue, the collision requests of a tick and the data fields, and every frame of the
 // game is one of its timer ticks.
 class TGPKernel : public TGPStructure {
+  // Made before and ended after every member below, so all of them may use its pools and values.
+  std::unique_ptr<TGPWorld> world_;
+
  public:
   static constexpr TClass Class{"TGPKernel", &TGPStructure::Class};
 
@@ -252,7 +256,7 @@ struct TCollisionRules {
 };
 TCollisionRules& CollisionRules();
 
-// The kernel that exists, or nullptr: set by its constructor, cleared by its destructor.
+// The kernel of the current world, or nullptr: set by its constructor, cleared by its destructor.
 TGPKernel* CurrentKernel();
 
 // The pointer position of the last SetMouseX/SetMouseY, for code without a kernel at hand.

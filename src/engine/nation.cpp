@@ -69,7 +69,6 @@ void TGPGeneralObjects::Clear() { records_.clear(); }
 
 TGPNation::TGPNation(TGPKernel* kernel, int32_t idClass)
     : TGPStructure(kernel, idClass), AnimationImages(std::make_unique<TDXRegisterAnimate>()) {
-  ObjectPool();  // the object pool is in place before the first object can leave play
   if (kernel != nullptr) kernel->Nations.Add(this);
   Crowd = std::make_unique<TGPCrowd>(this, 0);
 }

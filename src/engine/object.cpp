@@ -30,16 +30,6 @@ void CheckInt16(intptr_t v) {
 
 }  // namespace
 
-std::array<TOrderType, kOrderTypeCount>& OrderTypes() {
-  static std::array<TOrderType, kOrderTypeCount> types{};
-  return types;
-}
-
-TScriptLoader& ScriptLoader() {
-  static TScriptLoader loader = nullptr;
-  return loader;
-}
-
 // ---- life cycle
 
 TGPObject::TGPObject(TGPNation* nation, int32_t idClass) : TGPSprite(nation, idClass) {

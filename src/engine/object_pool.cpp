@@ -7,15 +7,7 @@
 #include "engine/nation.h"
 #include "engine/object.h"
 
-TApplyLevelRecord& LevelRecordApplier() {
-  static TApplyLevelRecord applier = nullptr;
-  return applier;
-}
-
-TStackObject::~TStackObject() {
-  Clear();
-  if (StructurePool(pkObject) == this) InstallStructurePool(pkObject, nullptr);
-}
+TStackObject::~TStackObject() { Clear(); }
 
 TGPStructure* TStackObject::Acquire(TGPStructure* owner, bool checkLimit, int32_t idClass) {
   TGPNation* nation = dynamic_cast<TGPNation*>(owner);
@@ -74,10 +66,4 @@ void TStackObject::Clear() {
 
 bool TStackObject::Holds(const TGPObject* object) const {
   return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
-}
-
-TStackObject& ObjectPool() {
-  static TStackObject pool;
-  if (StructurePool(pkObject) == nullptr) InstallStructurePool(pkObject, &pool);
-  return pool;
 }

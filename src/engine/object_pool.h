@@ -31,5 +31,5 @@ class TStackObject : public TStructurePool {
 using TApplyLevelRecord = void (*)(TGPObject& object);
 TApplyLevelRecord& LevelRecordApplier();
 
-// The process-wide object pool, installed as the kernel's pool of kind 2 on first use.
+// The current world's object pool, the kernel's pool of kind 2.
 TStackObject& ObjectPool();

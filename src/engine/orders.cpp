@@ -36,11 +36,6 @@ void AddScore(int64_t points) {
 
 }  // namespace
 
-TBatState& BatState() {
-  static TBatState state;
-  return state;
-}
-
 int32_t Angle256(int32_t dx, int32_t dy) {
   double degrees;
   if (dx == 0 && dy == 0) {
@@ -130,7 +125,5 @@ void InstallOrders() {
   InstallFallOrder();
   InstallOtherOrders();
   CollisionRules() = TCollisionRules{IsMutual, Hit};
-  PhantomPool();
-  WeaponPool();
   InstallScriptLoader();
 }

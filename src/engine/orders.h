@@ -78,8 +78,8 @@ struct TBatState {
 };
 TBatState& BatState();
 
-// Fills the order table, gives the kernel's collision pass the hit rule, installs the phantom
-// and weapon pools and the script loader. The program calls it once at start-up.
+// Fills the current world's order table, gives its collision pass the hit rule and installs the
+// script loader. The program calls it once the kernel (and with it the world) is made.
 void InstallOrders();
 
 // The direction of (dx, dy) in 256ths of a turn with Y pointing down, 0..256: a vector pointing

@@ -360,15 +360,7 @@ void TStackPhantom::Clear() {
   for (TGPPhantom* phantom : pooled) delete phantom;
 }
 
-TStackPhantom& PhantomPool() {
-  static TStackPhantom pool;
-  static const bool installed = (InstallStructurePool(pkPhantom, &pool), true);
-  (void)installed;
-  return pool;
-}
-
 TGPPhantom* AcquirePhantom(TGPStructure* owner, int32_t idClass) {
-  PhantomPool();  // the kernel finds the pool once it is installed
   TGPKernel* kernel = owner != nullptr ? owner->Kernel : CurrentKernel();
   if (owner != nullptr && owner->Is("TGPKernel")) kernel = static_cast<TGPKernel*>(owner);
   TGPStructure* acquired = kernel != nullptr ? kernel->AcquireObject(pkPhantom, owner, false, idClass)

@@ -111,7 +111,7 @@ class TStackPhantom : public TStructurePool {
   std::vector<TGPPhantom*> phantoms_;
 };
 
-// The process-wide phantom pool, installed as the kernel's pool of kind 1 on first use.
+// The current world's phantom pool, the kernel's pool of kind 1.
 TStackPhantom& PhantomPool();
 // Takes a phantom of the class on Owner through the kernel (or the pool when there is none).
 TGPPhantom* AcquirePhantom(TGPStructure* owner, int32_t idClass);

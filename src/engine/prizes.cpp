@@ -481,11 +481,6 @@ void FallHandler(TGPObject& prize, TOrder&, uint8_t mode, const TRect&, TListStr
 
 }  // namespace
 
-TPrizeRules& PrizeRules() {
-  static TPrizeRules rules;
-  return rules;
-}
-
 int32_t PrizeShare(int32_t weight, int32_t total) {
   return total > 0 ? (weight * 100 / total) * kChanceScale / 100 : 0;
 }

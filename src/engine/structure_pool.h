@@ -3,8 +3,8 @@
 
 class TGPStructure;
 
-// A process-wide pool of structures that are taken out of play instead of being freed: phantoms
-// (kind 1), moving objects (kind 2) and weapons (kind 3). Each family installs its pool; the
+// A pool of structures that are taken out of play instead of being freed: phantoms
+// (kind 1), moving objects (kind 2) and weapons (kind 3). The world holds one of each; the
 // kernel reaches them only through this interface.
 class TStructurePool {
  public:
@@ -21,7 +21,5 @@ class TStructurePool {
 
 enum TPoolKind : uint8_t { pkPhantom = 1, pkObject = 2, pkWeapon = 3 };
 
-// The pool of a kind, or nullptr when its family installed none (or for any other kind).
+// The current world's pool of a kind, or nullptr for any other kind or when there is no world.
 TStructurePool* StructurePool(uint8_t kind);
-// Installs (or, with nullptr, removes) the pool of a kind; the caller keeps ownership.
-void InstallStructurePool(uint8_t kind, TStructurePool* pool);

@@ -234,10 +234,3 @@ void TStackWeapon::Clear() {
   pooled.swap(weapons_);
   for (TGPWeapon* weapon : pooled) delete weapon;
 }
-
-TStackWeapon& WeaponPool() {
-  static TStackWeapon pool;
-  static const bool installed = (InstallStructurePool(pkWeapon, &pool), true);
-  (void)installed;
-  return pool;
-}

@@ -58,5 +58,5 @@ class TStackWeapon : public TStructurePool {
   std::vector<TGPWeapon*> weapons_;
 };
 
-// The process-wide weapon pool, installed as the kernel's pool of kind 3 on first use.
+// The current world's weapon pool, the kernel's pool of kind 3.
 TStackWeapon& WeaponPool();

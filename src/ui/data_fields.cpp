@@ -177,8 +177,3 @@ void ClearField(TGPField* field) {
 void GetFieldMembers(TGPField* field, std::bitset<256>& members) {
   if (field != nullptr) members = field->Members;
 }
-
-TGameFields& GameFields() {
-  static TGameFields fields;
-  return fields;
-}

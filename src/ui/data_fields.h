@@ -80,7 +80,7 @@ int32_t GetFieldCount(TGPField* field);      // -1 without a field
 void ClearField(TGPField* field);
 void GetFieldMembers(TGPField* field, std::bitset<256>& members);
 
-// The game's process-wide field slots; the fields belong to the kernel's data set, so the slots
+// The game's field slots, kept by the world; the fields belong to the kernel's data set, so the slots
 // are emptied whenever it is cleared.
 struct TGameFields {
   TGPField* FrameRateField = nullptr;

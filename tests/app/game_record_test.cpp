@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/world.h"
 #include "ui/data_fields.h"
 
 namespace {
@@ -70,9 +71,9 @@ TEST(GameRecord, LongTextsAreCutAndUnterminatedOnesEndAfterTwentyBytes) {
 }
 
 TEST(GameRecord, CaptureAndRestoreGoThroughTheDataFields) {
+  const TGPWorld world;  // a fresh record and fresh field slots, with no kernel needed
   TGPData data;
   TGameFields& f = GameFields();
-  f = TGameFields{};
   data.AddField(nullptr, ftInteger, f.ScoreField);
   data.AddField(nullptr, ftInteger, f.LevelField);
   data.AddField(nullptr, ftInteger, f.LivesField);

@@ -1,6 +1,7 @@
 #pragma once
 // A game of the shipped Testfield subject on the headless backend, played through the session
-// as the program does, with the messages it asks for recorded instead of shown.
+// as the program does, with the messages it asks for recorded instead of shown. The kernel makes
+// a fresh world for each test; the members end in reverse order, the session before its kernel.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,11 +27,8 @@ class SessionWorld : public ::testing::Test {
  protected:
   SessionWorld() : display("test", 800, 600, ""), input(&display) {
     SetRandomSeed(7);
-    GameValues() = TGameValues{};
-    PrizeRules() = TPrizeRules{};
-    BatState() = TBatState{};
-    InstallOrders();
     kernel = std::make_unique<TGPKernel>(&display, nullptr, &input);
+    InstallOrders();
     kernel->Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
     kernel->RunInBackground = true;
     kernel->Timer.SetActive(false);
@@ -44,14 +42,6 @@ class SessionWorld : public ::testing::Test {
     session =
         std::make_unique<TGameSession>(*kernel, std::string(TZB_BIN_DIR) + "/Resource", std::move(host));
   }
-  ~SessionWorld() override {
-    // The pools are process-wide: empty them while this kernel's classes still exist.
-    kernel->DestroyWorld();
-    session.reset();
-    kernel.reset();
-    GameValues() = TGameValues{};
-  }
-
   // A new game of Testfield at the difficulty, from level 0.
   void NewGame(int32_t difficulty, int32_t level = 0) {
     session->StartLevelNumber = level;

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "child_process.h"
 #include "platform/sys/single_instance.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -36,18 +36,18 @@ class PlayWithSound : public ::testing::Test {
 
   // Plays Testfield for about `ms` milliseconds with the given audio driver; returns its output.
   std::string PlayTestfield(const std::string& driver, int ms) {
-    e2e::ChildProcess game({(root_ / "bin" / "tezbrolin").string(), "--play", "Testfield"},
-                           {{"TEZBROLIN_BACKEND", "headless"},
-                            {"TEZBROLIN_TRACE", "1"},
-                            {"TEZBROLIN_HEADLESS_FRAMES", std::nullopt},
-                            {"TEZBROLIN_AUDIO", std::nullopt},
-                            {"SDL_AUDIODRIVER", driver},
-                            {"SDL_DISKAUDIOFILE", Capture().string()},
-                            {"SDL_SOUNDFONTS", std::nullopt},
-                            {"TEZBROLIN_REGISTRY", (root_ / "user.reg").string()},
-                            {"TEZBROLIN_DATA", (root_ / "data").string()},
-                            {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
-                           (root_ / "log").string());
+    test_support::ChildProcess game({(root_ / "bin" / "tezbrolin").string(), "--play", "Testfield"},
+                                    {{"TEZBROLIN_BACKEND", "headless"},
+                                     {"TEZBROLIN_TRACE", "1"},
+                                     {"TEZBROLIN_HEADLESS_FRAMES", std::nullopt},
+                                     {"TEZBROLIN_AUDIO", std::nullopt},
+                                     {"SDL_AUDIODRIVER", driver},
+                                     {"SDL_DISKAUDIOFILE", Capture().string()},
+                                     {"SDL_SOUNDFONTS", std::nullopt},
+                                     {"TEZBROLIN_REGISTRY", (root_ / "user.reg").string()},
+                                     {"TEZBROLIN_DATA", (root_ / "data").string()},
+                                     {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
+                                    (root_ / "log").string());
     EXPECT_TRUE(game.Started());
     EXPECT_TRUE(game.WaitForOutput("game of Testfield", 20000)) << game.Output();
     ::usleep(static_cast<useconds_t>(ms) * 1000);

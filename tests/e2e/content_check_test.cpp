@@ -18,10 +18,10 @@
 #include "anim/formats/class_descriptions.h"
 #include "anim/formats/picture_set.h"
 #include "audio/sound_numbers.h"
-#include "child_process.h"
 #include "data/component_stream.h"
 #include "data/resource_archive.h"
 #include "levels/level_stream.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(Content, EveryTextKeyExistsInAllThreeLanguages) {
 }
 
 TEST(Content, TheScreensHoldTheElementsTheHandlersLookUp) {
-  const std::string layout = e2e::RunAndCapture(
+  const std::string layout = test_support::RunAndCapture(
       {std::string(TZB_BIN_DIR) + "/gpr", "layout", (kResource / "tezbrolin.bif").string()}, {});
   std::vector<std::string> names = {
       "MainPanel",        "NewGames",       "OptionPanel",       "Help",
@@ -199,10 +199,11 @@ TEST(Content, TheAutopilotClearsEveryLevelOfEverySubject) {
     auto archive = Open(path);
     ASSERT_TRUE(archive->Locate("Subjects", "Subject"));
     const size_t count = ReadLevelFile(path.string(), *archive).Levels.size();
-    const std::string out = e2e::RunAndCapture({std::string(TZB_BIN_DIR) + "/tezbrolin-sim", "--subject",
-                                                path.filename().string(), "--check-levels"},
-                                               {{"TEZBROLIN_BACKEND", "headless"}},
-                                               300000);  // a sanitizer build plays far slower
+    const std::string out =
+        test_support::RunAndCapture({std::string(TZB_BIN_DIR) + "/tezbrolin-sim", "--subject",
+                                     path.filename().string(), "--check-levels"},
+                                    {{"TEZBROLIN_BACKEND", "headless"}},
+                                    300000);  // a sanitizer build plays far slower
     SCOPED_TRACE(path.filename().string() + "\n" + out);
     std::istringstream lines(out);
     size_t played = 0;

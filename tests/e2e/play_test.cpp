@@ -10,9 +10,9 @@
 #include <iterator>
 #include <set>
 
-#include "child_process.h"
 #include "data/bitmap_codec.h"
 #include "platform/sys/single_instance.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -58,16 +58,16 @@ TEST(Play, ATestfieldGameIsDrawnAndItsBallFlies) {
     fs::copy_file(built, root / "bin" / "Resource" / archive);
   }
 
-  e2e::ChildProcess game({program.string(), "--play", "Testfield", "--difficulty", "2"},
-                         {{"TEZBROLIN_BACKEND", "headless"},
-                          {"TEZBROLIN_TRACE", "1"},
-                          {"TEZBROLIN_HEADLESS_FRAMES", frames.string()},
-                          // Enter after ten frames confirms the welcome message; play goes on.
-                          {"TEZBROLIN_HEADLESS_KEYS", "10:13"},
-                          {"TEZBROLIN_REGISTRY", (root / "user.reg").string()},
-                          {"TEZBROLIN_DATA", (root / "data").string()},
-                          {"XDG_RUNTIME_DIR", (root / "run").string()}},
-                         (root / "log").string());
+  test_support::ChildProcess game({program.string(), "--play", "Testfield", "--difficulty", "2"},
+                                  {{"TEZBROLIN_BACKEND", "headless"},
+                                   {"TEZBROLIN_TRACE", "1"},
+                                   {"TEZBROLIN_HEADLESS_FRAMES", frames.string()},
+                                   // Enter after ten frames confirms the welcome message; play goes on.
+                                   {"TEZBROLIN_HEADLESS_KEYS", "10:13"},
+                                   {"TEZBROLIN_REGISTRY", (root / "user.reg").string()},
+                                   {"TEZBROLIN_DATA", (root / "data").string()},
+                                   {"XDG_RUNTIME_DIR", (root / "run").string()}},
+                                  (root / "log").string());
   ASSERT_TRUE(game.Started());
   ASSERT_TRUE(game.WaitForOutput("game of Testfield.ig started", 20000)) << game.Output();
 
@@ -116,7 +116,7 @@ TEST(Play, BadOptionsAreOneLineAndExitStatusTwo) {
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const fs::path log = fs::path(TZB_TEST_TMP) / ("play-options" + std::to_string(::getpid()));
-    e2e::ChildProcess run(argv, {{"TEZBROLIN_BACKEND", "headless"}}, log.string());
+    test_support::ChildProcess run(argv, {{"TEZBROLIN_BACKEND", "headless"}}, log.string());
     EXPECT_EQ(run.Wait(10000), 2) << c.says;
     const std::string output = run.Output();
     EXPECT_NE(output.find(c.says), std::string::npos) << output;
@@ -124,7 +124,7 @@ TEST(Play, BadOptionsAreOneLineAndExitStatusTwo) {
     fs::remove(log);
   }
   const std::string help =
-      e2e::RunAndCapture({program.string(), "--help"}, {{"TEZBROLIN_BACKEND", "headless"}});
+      test_support::RunAndCapture({program.string(), "--help"}, {{"TEZBROLIN_BACKEND", "headless"}});
   for (const char* option : {"--play", "--difficulty", "--player"})
     EXPECT_NE(help.find(option), std::string::npos) << help;
 }

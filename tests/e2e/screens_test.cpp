@@ -1,22 +1,21 @@
 // The menu screens of the real program on a virtual X server, driven like a player drives them:
 // the pointer is moved and clicked and keys are typed with xdotool, and each screen is checked
 // on a screenshot (drawn, not blank, and showing what the step should have changed).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <thread>
 
-#include "child_process.h"
 #include "data/bitmap_codec.h"
 #include "platform/sys/single_instance.h"
+#include "support/child_process.h"
+#include "support/virtual_screen.h"
 
 namespace {
 
@@ -28,50 +27,15 @@ std::vector<uint8_t> ReadFileBytes(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A virtual X server on a display number of its own choosing.
-class VirtualScreen {
- public:
-  VirtualScreen() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char buffer[16] = {};
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
-    ::close(fds[0]);
-    if (n > 0) display_ = ":" + std::string(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n' ? 1 : 0)));
-  }
-  ~VirtualScreen() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 // The game under test and what the test does to it.
 class Player {
  public:
-  Player(const VirtualScreen& screen, const fs::path& root, const std::string& language)
+  Player(const test_support::VirtualScreen& screen, const fs::path& root, const std::string& language)
       : display_(screen.Display()), shots_(root / "shots") {
     fs::create_directories(shots_);
     fs::create_directories(root / "run");
     fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
-    game_ = std::make_unique<e2e::ChildProcess>(
+    game_ = std::make_unique<test_support::ChildProcess>(
         std::vector<std::string>{(fs::path(TZB_BIN_DIR) / "tezbrolin").string(), "Lang", language},
         std::map<std::string, std::optional<std::string>>{
             {"DISPLAY", display_},
@@ -85,12 +49,12 @@ class Player {
         (root / ("log" + language)).string());
   }
 
-  e2e::ChildProcess& Game() { return *game_; }
+  test_support::ChildProcess& Game() { return *game_; }
 
   std::string Xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return e2e::RunAndCapture(argv, {{"DISPLAY", display_}});
+    return test_support::RunAndCapture(argv, {{"DISPLAY", display_}});
   }
 
   // The game window's id, once it is shown.
@@ -127,9 +91,9 @@ class Player {
   TBitmapImage Shot(const std::string& name) {
     std::this_thread::sleep_for(300ms);
     const fs::path file = shots_ / (name + ".bmp");
-    e2e::RunAndCapture({"import", "-display", display_, "-window", "root", "-crop", "800x600+112+84",
-                        "+repage", "BMP3:" + file.string()},
-                       {});
+    test_support::RunAndCapture({"import", "-display", display_, "-window", "root", "-crop", "800x600+112+84",
+                                 "+repage", "BMP3:" + file.string()},
+                                {});
     return DecodeBitmap(ReadFileBytes(file));
   }
 
@@ -137,7 +101,7 @@ class Player {
   std::string display_;
   fs::path shots_;
   std::string window_;
-  std::unique_ptr<e2e::ChildProcess> game_;
+  std::unique_ptr<test_support::ChildProcess> game_;
 };
 
 // Distinct colours inside a rectangle: text and pictures give many, a blank area one or two.
@@ -169,7 +133,8 @@ size_t Bright(const TBitmapImage& shot, int x, int y, int w, int h) {
 }
 
 bool ToolsAvailable() {
-  return e2e::ProgramAvailable("Xvfb") && e2e::ProgramAvailable("xdotool") && e2e::ProgramAvailable("import");
+  return test_support::ProgramAvailable("Xvfb") && test_support::ProgramAvailable("xdotool") &&
+         test_support::ProgramAvailable("import");
 }
 
 fs::path TestRoot(const std::string& name) {
@@ -179,14 +144,28 @@ fs::path TestRoot(const std::string& name) {
   return root;
 }
 
-TEST(Screens, MenusOptionsHelpCreditsAndTheExitWindow) {
-  if (!ToolsAvailable()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
-  const VirtualScreen screen;
-  ASSERT_FALSE(screen.Display().empty());
-  const fs::path root = TestRoot("screens");
-  Player player(screen, root, "409");
-  ASSERT_TRUE(player.Game().Started());
-  ASSERT_TRUE(player.FindWindow()) << player.Game().Output();
+// A fresh folder, a virtual X server and the game in English on it, its window found.
+class Screens : public ::testing::Test {
+ protected:
+  void StartGame(const std::string& name) {
+    if (!ToolsAvailable()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+    root_ = TestRoot(name);
+    screen_ = std::make_unique<test_support::VirtualScreen>((root_ / "xvfb.log").string());
+    ASSERT_FALSE(screen_->Display().empty()) << "Xvfb did not start";
+    player_ = std::make_unique<Player>(*screen_, root_, "409");
+    ASSERT_TRUE(player_->Game().Started());
+    ASSERT_TRUE(player_->FindWindow()) << player_->Game().Output();
+  }
+
+  fs::path root_;
+  std::unique_ptr<test_support::VirtualScreen> screen_;
+  std::unique_ptr<Player> player_;  // ends before its X server
+};
+
+TEST_F(Screens, MenusOptionsHelpCreditsAndTheExitWindow) {
+  StartGame("screens");
+  if (IsSkipped() || HasFatalFailure()) return;
+  Player& player = *player_;
 
   // The main menu: the title, six large buttons with their labels, About and Exit.
   const TBitmapImage menu = player.Shot("main");
@@ -247,14 +226,10 @@ TEST(Screens, MenusOptionsHelpCreditsAndTheExitWindow) {
   EXPECT_EQ(player.Game().Wait(10000), 0) << player.Game().Output();
 }
 
-TEST(Screens, NewGameChoosesSubjectDifficultyAndNameAndStarts) {
-  if (!ToolsAvailable()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
-  const VirtualScreen screen;
-  ASSERT_FALSE(screen.Display().empty());
-  const fs::path root = TestRoot("newgame");
-  Player player(screen, root, "409");
-  ASSERT_TRUE(player.Game().Started());
-  ASSERT_TRUE(player.FindWindow()) << player.Game().Output();
+TEST_F(Screens, NewGameChoosesSubjectDifficultyAndNameAndStarts) {
+  StartGame("newgame");
+  if (IsSkipped() || HasFatalFailure()) return;
+  Player& player = *player_;
   const TBitmapImage menu = player.Shot("main");
 
   player.Click(400, 195);
@@ -279,7 +254,7 @@ TEST(Screens, NewGameChoosesSubjectDifficultyAndNameAndStarts) {
   EXPECT_GT(Changed(named, game, 0, 0, 800, 600), 100000u) << "the game screen";
   EXPECT_GT(Colours(game, 0, 0, 800, 600), 100u);
 
-  platform::SingleInstance other("tezbrolin", (root / "run").string());
+  platform::SingleInstance other("tezbrolin", (root_ / "run").string());
   EXPECT_TRUE(other.Signal(platform::SingleInstance::Message::Terminate));
   EXPECT_EQ(player.Game().Wait(10000), 0) << player.Game().Output();
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const std::string kSim = std::string(TZB_BIN_DIR) + "/tezbrolin-sim";
 std::string Sim(const std::vector<std::string>& args) {
   std::vector<std::string> argv{kSim};
   argv.insert(argv.end(), args.begin(), args.end());
-  return e2e::RunAndCapture(argv, {{"TEZBROLIN_BACKEND", "headless"}});
+  return test_support::RunAndCapture(argv, {{"TEZBROLIN_BACKEND", "headless"}});
 }
 
 // The value of a key in a one-line JSON object, as written ("3", "\"ck_Play\"", "true").
@@ -122,7 +122,7 @@ TEST(Sim, BadOptionsAndMissingSubjectsExitWithTwo) {
     std::vector<std::string> argv{kSim};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const fs::path log = fs::path(TZB_TEST_TMP) / ("sim-options" + std::to_string(::getpid()));
-    e2e::ChildProcess run(argv, {}, log.string());
+    test_support::ChildProcess run(argv, {}, log.string());
     EXPECT_EQ(run.Wait(10000), 2) << c.says;
     const std::string output = run.Output();
     EXPECT_NE(output.find(c.says), std::string::npos) << output;
@@ -138,7 +138,8 @@ TEST(Sim, SavedGameIsContinuedByALaterRun) {
   const auto run = [&](const std::vector<std::string>& args) {
     std::vector<std::string> argv{kSim};
     argv.insert(argv.end(), args.begin(), args.end());
-    return e2e::RunAndCapture(argv, {{"TEZBROLIN_BACKEND", "headless"}, {"TEZBROLIN_DATA", data.string()}});
+    return test_support::RunAndCapture(
+        argv, {{"TEZBROLIN_BACKEND", "headless"}, {"TEZBROLIN_DATA", data.string()}});
   };
   const std::string played = run({"--subject", "Testfield", "--difficulty", "2", "--level", "1", "--seed",
                                   "4", "--autopilot", "--ticks", "3000", "--save", "3"});

@@ -9,9 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "child_process.h"
 #include "data/resource_archive.h"
 #include "platform/sys/single_instance.h"
+#include "support/child_process.h"
+#include "support/virtual_screen.h"
 
 namespace {
 
@@ -63,11 +64,11 @@ class ProgramFolder : public ::testing::Test {
             {"XDG_RUNTIME_DIR", RuntimeFolder()}};
   }
 
-  std::unique_ptr<e2e::ChildProcess> Start(const Environment& env, const std::string& log,
-                                           const std::vector<std::string>& arguments = {}) const {
+  std::unique_ptr<test_support::ChildProcess> Start(const Environment& env, const std::string& log,
+                                                    const std::vector<std::string>& arguments = {}) const {
     std::vector<std::string> command{Program().string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    auto child = std::make_unique<e2e::ChildProcess>(command, env, (root_ / log).string());
+    auto child = std::make_unique<test_support::ChildProcess>(command, env, (root_ / log).string());
     EXPECT_TRUE(child->Started());
     return child;
   }
@@ -156,40 +157,10 @@ TEST_F(ProgramFolder, ASubjectThatIsANamedPipeDoesNotHoldTheGame) {
   EXPECT_NE(game->Output().find("no subject Pipe"), std::string::npos) << game->Output();
 }
 
-// Starts a virtual X server. The display number is taken from a high range that depends on
-// the process id, away from the low numbers that people and other tools start servers on by
-// hand (a server of theirs that ends removes the socket of the same number).
-class VirtualScreen {
- public:
-  explicit VirtualScreen(const fs::path& log) {
-    const int first = 200 + static_cast<int>(::getpid() % 500);
-    for (int n = first; n < first + 20 && display_.empty(); ++n) {
-      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      const std::string name = ":" + std::to_string(n);
-      auto server = std::make_unique<e2e::ChildProcess>(
-          std::vector<std::string>{"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-          Environment{}, log.string());
-      for (int i = 0; i < 100 && server->Running(); ++i) {
-        if (!e2e::RunAndCapture({"xdotool", "getdisplaygeometry"}, {{"DISPLAY", name}}).empty()) {
-          display_ = name;
-          server_ = std::move(server);
-          break;
-        }
-        ::usleep(100000);
-      }
-    }
-  }
-  const std::string& Display() const { return display_; }  // empty when no server started
-
- private:
-  std::unique_ptr<e2e::ChildProcess> server_;
-  std::string display_;
-};
-
 TEST_F(ProgramFolder, WindowSingleCopyAndOrderlyCloseUnderX) {
-  if (!e2e::ProgramAvailable("Xvfb") || !e2e::ProgramAvailable("xdotool"))
+  if (!test_support::ProgramAvailable("Xvfb") || !test_support::ProgramAvailable("xdotool"))
     GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  VirtualScreen screen(root_ / "xvfb.log");
+  test_support::VirtualScreen screen((root_ / "xvfb.log").string());
   ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
   const Environment x = {{"DISPLAY", screen.Display()}};
   WriteGoodArchive();
@@ -203,13 +174,14 @@ TEST_F(ProgramFolder, WindowSingleCopyAndOrderlyCloseUnderX) {
   std::string window;
   for (int i = 0; i < 50 && window.empty(); ++i) {
     const std::string found =
-        e2e::RunAndCapture({"xdotool", "search", "--onlyvisible", "--name", "^Tezbrolin"}, x);
+        test_support::RunAndCapture({"xdotool", "search", "--onlyvisible", "--name", "^Tezbrolin"}, x);
     window = found.substr(0, found.find('\n'));
     if (window.empty()) ::usleep(100000);
   }
   ASSERT_FALSE(window.empty()) << "no visible window named Tezbrolin";
-  EXPECT_NE(e2e::RunAndCapture({"xdotool", "getwindowgeometry", window}, x).find("Geometry: 800x600"),
-            std::string::npos);
+  EXPECT_NE(
+      test_support::RunAndCapture({"xdotool", "getwindowgeometry", window}, x).find("Geometry: 800x600"),
+      std::string::npos);
 
   // A second copy asks the first to come to the front and ends at once.
   auto second = Start(env, "second.log");
@@ -219,9 +191,9 @@ TEST_F(ProgramFolder, WindowSingleCopyAndOrderlyCloseUnderX) {
   EXPECT_TRUE(first->Running());
 
   // F10 hides the game and brings it back.
-  e2e::RunAndCapture({"xdotool", "key", "--window", window, "F10"}, x);
+  test_support::RunAndCapture({"xdotool", "key", "--window", window, "F10"}, x);
   EXPECT_TRUE(first->WaitForOutput("hidden", 5000)) << first->Output();
-  e2e::RunAndCapture({"xdotool", "key", "--window", window, "F10"}, x);
+  test_support::RunAndCapture({"xdotool", "key", "--window", window, "F10"}, x);
   EXPECT_TRUE(first->WaitForOutput("shown again", 5000)) << first->Output();
 
   // The Terminate message ends the game the orderly way.
@@ -235,7 +207,7 @@ TEST_F(ProgramFolder, WindowSingleCopyAndOrderlyCloseUnderX) {
 std::string VisibleWindow(const Environment& x, const std::string& namePattern) {
   for (int i = 0; i < 100; ++i) {
     const std::string found =
-        e2e::RunAndCapture({"xdotool", "search", "--onlyvisible", "--name", namePattern}, x);
+        test_support::RunAndCapture({"xdotool", "search", "--onlyvisible", "--name", namePattern}, x);
     if (!found.empty()) return found.substr(0, found.find('\n'));
     ::usleep(100000);
   }
@@ -260,9 +232,9 @@ TEST_F(ProgramFolder, WithoutADisplayMessageSixEndsTheProgramAndTheNextStartOnXO
   EXPECT_NE(lost->Output().find("system message 6"), std::string::npos) << lost->Output();
   EXPECT_EQ(lost->Output().find("engine started"), std::string::npos) << lost->Output();
 
-  if (!e2e::ProgramAvailable("Xvfb") || !e2e::ProgramAvailable("xdotool"))
+  if (!test_support::ProgramAvailable("Xvfb") || !test_support::ProgramAvailable("xdotool"))
     GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  VirtualScreen screen(root_ / "xvfb.log");
+  test_support::VirtualScreen screen((root_ / "xvfb.log").string());
   ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
   Environment env = BaseEnvironment("");
   env["TEZBROLIN_BACKEND"] = std::nullopt;
@@ -277,9 +249,9 @@ TEST_F(ProgramFolder, WithoutADisplayMessageSixEndsTheProgramAndTheNextStartOnXO
 }
 
 TEST_F(ProgramFolder, FatalMessageAppearsInAWindowUnderXAndEndsTheProgramWhenDismissed) {
-  if (!e2e::ProgramAvailable("Xvfb") || !e2e::ProgramAvailable("xdotool"))
+  if (!test_support::ProgramAvailable("Xvfb") || !test_support::ProgramAvailable("xdotool"))
     GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  VirtualScreen screen(root_ / "xvfb.log");
+  test_support::VirtualScreen screen((root_ / "xvfb.log").string());
   ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
   const Environment x = {{"DISPLAY", screen.Display()}};
   std::ofstream(Archive()) << "this is no archive at all";
@@ -295,7 +267,7 @@ TEST_F(ProgramFolder, FatalMessageAppearsInAWindowUnderXAndEndsTheProgramWhenDis
   EXPECT_TRUE(game->Running()) << "the message waits for the player";
   EXPECT_EQ(game->Output().find(kArchiveName), std::string::npos)
       << "shown in the window, not on standard error";
-  e2e::RunAndCapture({"xdotool", "key", "--window", box, "Return"}, x);
+  test_support::RunAndCapture({"xdotool", "key", "--window", box, "Return"}, x);
   EXPECT_EQ(game->Wait(10000), 1) << game->Output();
   EXPECT_NE(game->Output().find("FormDestroy"), std::string::npos);
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "orders_world.h"
+#include "support/engine_world.h"
 
 namespace {
 

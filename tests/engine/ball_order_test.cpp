@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "orders_world.h"
 #include "script/execute_line.h"
+#include "support/engine_world.h"
 
 namespace {
 

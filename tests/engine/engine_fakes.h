@@ -7,6 +7,7 @@
 #include "engine/kernel.h"
 #include "engine/structure.h"
 #include "engine/structure_pool.h"
+#include "engine/world.h"
 
 namespace engine_test {
 
@@ -89,18 +90,19 @@ class RecordingPool : public TStructurePool {
   int clears = 0;
 };
 
-// Installs pools for the length of a test and puts the previous ones back afterwards.
+// Puts a pool in the current world's place of a kind for the length of a test, and the world's
+// own back afterwards, before the world's kernel can reach the test's pool once it is gone.
 class PoolSwap {
  public:
-  PoolSwap(uint8_t kind, TStructurePool* pool) : kind_(kind), saved_(StructurePool(kind)) {
-    InstallStructurePool(kind, pool);
+  PoolSwap(uint8_t kind, TStructurePool* pool) : slot_(World().Pools[kind - 1]), saved_(slot_) {
+    slot_ = pool;
   }
-  ~PoolSwap() { InstallStructurePool(kind_, saved_); }
+  ~PoolSwap() { slot_ = saved_; }
   PoolSwap(const PoolSwap&) = delete;
   PoolSwap& operator=(const PoolSwap&) = delete;
 
  private:
-  uint8_t kind_;
+  TStructurePool*& slot_;
   TStructurePool* saved_;
 };
 

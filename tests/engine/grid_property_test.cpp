@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/random.h"
-#include "world_fixture.h"
+#include "support/engine_world.h"
 
 namespace {
 

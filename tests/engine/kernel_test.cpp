@@ -16,8 +16,8 @@
 #include "engine_fakes.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "support/engine_world.h"
 #include "ui/data_fields.h"
-#include "world_fixture.h"
 
 namespace {
 
@@ -237,9 +237,7 @@ class NoticedObject : public TGPObject {
 class KernelWorldTest : public WorldTest {
  protected:
   void SetUp() override {
-    WorldTest::SetUp();
     for (int32_t c : {1, 3, 20, 21, 62, 200}) DefineClass(c, SlideSpec{});
-    saved_ = CollisionRules();
     CollisionRules().Mutual = [](const TGPObject& other) { return other.IDClass == 200; };
     CollisionRules().Hit = [](TGPObject& target, TGPObject& hitter) {
       hits.push_back(static_cast<NoticedObject&>(target).Name() + "<-" +
@@ -248,7 +246,6 @@ class KernelWorldTest : public WorldTest {
     hits.clear();
   }
   void TearDown() override {
-    CollisionRules() = saved_;
     objects_.clear();
     WorldTest::TearDown();
   }
@@ -264,7 +261,6 @@ class KernelWorldTest : public WorldTest {
   Journal journal;
 
  private:
-  TCollisionRules saved_;
   std::vector<std::unique_ptr<NoticedObject>> objects_;
 };
 

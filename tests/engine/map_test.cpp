@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "world_fixture.h"
+#include "support/engine_world.h"
 
 namespace {
 

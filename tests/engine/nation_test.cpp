@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "data/errors.h"
-#include "world_fixture.h"
+#include "support/engine_world.h"
 
 namespace {
 
 class NationTest : public WorldTest {
  protected:
   void SetUp() override {
-    WorldTest::SetUp();
     DefineClass(20, SlideSpec{.box = {4, 2, 60, 30}});
     DefineClass(21, SlideSpec{});
   }

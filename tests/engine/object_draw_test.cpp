@@ -2,7 +2,7 @@
 
 #include "anim/picture_loading.h"
 #include "platform/headless/headless_display.h"
-#include "world_fixture.h"
+#include "support/engine_world.h"
 
 namespace {
 
@@ -13,7 +13,6 @@ constexpr platform::Color565 kPaper = 0x0011;
 class ObjectDrawTest : public WorldTest {
  protected:
   void SetUp() override {
-    WorldTest::SetUp();
     kernel->Display = &display;
     display.GetSurface().Fill(kPaper);
   }

@@ -6,7 +6,7 @@
 
 #include "data/errors.h"
 #include "engine/game_values.h"
-#include "world_fixture.h"
+#include "support/engine_world.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ constexpr int32_t kOne = 65536;
 class ObjectTest : public WorldTest {
  protected:
   void SetUp() override {
-    WorldTest::SetUp();
     DefineClass(62, SlideSpec{});
     ball = Place(100, 100);
     ball->SetDGCMaxSpeed(30);
@@ -113,7 +112,6 @@ TEST_F(ObjectTest, AccelerateStepsTowardsMaxSpeedAndDecelerateUsesTheAcceleratio
   EXPECT_EQ(ball->VY, 25 * kOne);
   for (int i = 0; i < 5; ++i) ball->Decelerate();
   EXPECT_EQ(ball->Speed, 8 * kOne);
-  GameValues() = TGameValues{};
 }
 
 TEST_F(ObjectTest, AccelerateWithAVelocityCheckUsesTheSpeedKinds) {
@@ -141,7 +139,6 @@ TEST_F(ObjectTest, AccelerateWithAVelocityCheckUsesTheSpeedKinds) {
     // No clamp to MaxSpeed here, and both components are checked after the speed.
     EXPECT_EQ(axes, (std::vector<TVelocityAxis>{vaSpeed, vaX, vaY}));
   }
-  GameValues() = TGameValues{};
 }
 
 TEST_F(ObjectTest, Reflections) {

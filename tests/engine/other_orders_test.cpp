@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "orders_world.h"
+#include "support/engine_world.h"
 
 namespace {
 
@@ -31,8 +31,9 @@ class OtherOrders : public OrdersWorld {
   }
   // The stand-in owners go back to their pool at the next case without their weapons; the
   // weapons go back to theirs here, so that the world's teardown frees them.
-  ~OtherOrders() override {
+  void TearDown() override {
     for (TGPStructure* weapon : weapons_) WeaponPool().Release(weapon);
+    OrdersWorld::TearDown();
   }
 
  public:

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/effect_classes.h"
-#include "orders_world.h"
+#include "support/engine_world.h"
 
 namespace {
 

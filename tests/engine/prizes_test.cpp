@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "orders_world.h"
+#include "support/engine_world.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ class Prizes : public OrdersWorld {
 
  protected:
   Prizes() {
-    PrizeRules() = TPrizeRules{};
     kernel->Data->AddField(nullptr, ftInteger, GameFields().LivesField);
     kernel->Data->AddField(nullptr, ftArray, GameFields().PrizesField);
     SetFieldValue(GameFields().LivesField, 3);
@@ -40,7 +39,6 @@ class Prizes : public OrdersWorld {
     bat = &Place(1, 200, GameValues().BatLine);
     kernel->Player = bat;
   }
-  ~Prizes() override { PrizeRules() = TPrizeRules{}; }
 
   // A prize with the effect code, lying on the bat.
   TGPObject& PrizeOnBat(int32_t code, int32_t idClass = kPrize) {

@@ -6,8 +6,8 @@
 
 #include "data/streams.h"
 #include "engine/effect_classes.h"
-#include "orders_world.h"
 #include "script/formats/compiled_script.h"
+#include "support/engine_world.h"
 
 namespace {
 

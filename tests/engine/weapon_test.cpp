@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/effect_classes.h"
-#include "orders_world.h"
+#include "support/engine_world.h"
 
 namespace {
 

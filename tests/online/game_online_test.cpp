@@ -2,42 +2,15 @@
 // (registered in the store, or beside the program) and without it.
 #include <fstream>
 
-#include "child_process.h"
 #include "data/resource_archive.h"
 #include "kolvatra_client.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/single_instance.h"
+#include "support/child_process.h"
+#include "support/virtual_screen.h"
 
 namespace kolvatra_test {
 namespace {
-
-// An X server on a display number of its own.
-class VirtualScreen {
- public:
-  explicit VirtualScreen(const fs::path& log) {
-    for (int n = 300 + ::getpid() % 400; n < 1000 && display_.empty(); ++n) {
-      const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-screen",
-                                                                 "0", "1024x768x24", "-nolisten", "tcp"},
-                                        EnvironmentChanges{}, log.string());
-      // Ready when a client gets an answer, not merely when the socket exists.
-      const std::string name = ":" + std::to_string(n);
-      for (int i = 0; i < 150 && server_->Wait(0) < 0; ++i) {
-        if (fs::exists(socket) && RunProgram({"xdpyinfo", "-display", name}, (log.string() + ".probe"), 10)) {
-          display_ = name;
-          break;
-        }
-        ::usleep(100000);
-      }
-    }
-  }
-  const std::string& Display() const { return display_; }  // empty when no server started
-
- private:
-  std::unique_ptr<Child> server_;
-  std::string display_;
-};
 
 enum class Library { Registered, BesideTheProgram, Missing };
 
@@ -65,8 +38,9 @@ class GameOnlineTest : public KolvatraTest, public ::testing::WithParamInterface
   }
   // One X server for all cases: starting one per case raced with the previous one going away.
   static void SetUpTestSuite() {
-    if (OnPath("Xvfb"))
-      screen_ = new VirtualScreen(fs::path(TZB_TEST_TMP) / ("xvfb-" + std::to_string(::getpid()) + ".log"));
+    if (test_support::ProgramAvailable("Xvfb"))
+      screen_ = new test_support::VirtualScreen(
+          (fs::path(TZB_TEST_TMP) / ("xvfb-" + std::to_string(::getpid()) + ".log")).string());
   }
   static void TearDownTestSuite() {
     delete screen_;
@@ -74,7 +48,7 @@ class GameOnlineTest : public KolvatraTest, public ::testing::WithParamInterface
   }
 
   fs::path root_;
-  static inline VirtualScreen* screen_ = nullptr;
+  static inline test_support::VirtualScreen* screen_ = nullptr;
 };
 
 TEST_P(GameOnlineTest, StartsWithOrWithoutTheLibrary) {
@@ -85,13 +59,13 @@ TEST_P(GameOnlineTest, StartsWithOrWithoutTheLibrary) {
     fs::copy_file(TZB_BIN_DIR "/libkolvatra.so", root_ / "bin" / "libkolvatra.so");
   }
   ASSERT_FALSE(screen_->Display().empty()) << "Xvfb did not start";
-  Child game({(root_ / "bin" / "tezbrolin").string()},
-             {{"TEZBROLIN_BACKEND", "sdl"},
-              {"TEZBROLIN_TRACE", "1"},
-              {"DISPLAY", screen_->Display()},
-              {"SDL_VIDEODRIVER", "x11"},
-              {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
-             (root_ / "game.log").string());
+  test_support::ChildProcess game({(root_ / "bin" / "tezbrolin").string()},
+                                  {{"TEZBROLIN_BACKEND", "sdl"},
+                                   {"TEZBROLIN_TRACE", "1"},
+                                   {"DISPLAY", screen_->Display()},
+                                   {"SDL_VIDEODRIVER", "x11"},
+                                   {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
+                                  (root_ / "game.log").string());
   ASSERT_TRUE(game.Started());
   ASSERT_TRUE(game.WaitForOutput("engine started", 30000)) << game.Output();
 

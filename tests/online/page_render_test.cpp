@@ -1,7 +1,7 @@
 #include <fstream>
 
-#include "child_process.h"
 #include "kolvatra_client.h"
+#include "support/child_process.h"
 
 namespace kolvatra_test {
 namespace {
@@ -14,8 +14,8 @@ std::string Slurp(const fs::path& p) {
 class PageRenderTest : public KolvatraTest {};
 
 TEST_F(PageRenderTest, TheBrowserDrawsTheTable) {
-  if (!OnPath("chromium")) GTEST_SKIP() << "chromium is not installed";
-  if (!OnPath("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  if (!test_support::ProgramAvailable("chromium")) GTEST_SKIP() << "chromium is not installed";
+  if (!test_support::ProgramAvailable("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   Init();
   const fs::path html = dir_ / "html";
   fs::create_directories(html / "pics");
@@ -32,9 +32,9 @@ TEST_F(PageRenderTest, TheBrowserDrawsTheTable) {
   const fs::path scratch = dir_ / "convert.txt";
   for (const auto& [name, colour] :
        {std::pair{"Hard", "red"}, {"captain", "green"}, {"Gold", "gold"}, {"Silver", "silver"}})
-    ASSERT_TRUE(RunProgram({"convert", "-size", "32x32", std::string("xc:") + colour,
-                            (html / "pics" / (std::string(name) + ".png")).string()},
-                           scratch.string(), 30));
+    ASSERT_TRUE(test_support::RunProgram({"convert", "-size", "32x32", std::string("xc:") + colour,
+                                          (html / "pics" / (std::string(name) + ".png")).string()},
+                                         scratch.string(), 30));
   for (const auto& [name, score] : {std::pair{"Ann", "1200"}, {"Bob", "900"}, {"Cid", "450"}}) {
     Owned<TPlayer> p;
     FillPlayer(p, name, score, "Hard", "captain", "Gold,Silver");
@@ -44,25 +44,25 @@ TEST_F(PageRenderTest, TheBrowserDrawsTheTable) {
   ASSERT_TRUE(fs::exists(page));
 
   const fs::path shot = dir_ / "shot.png";
-  const bool ran =
-      RunProgram({"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
-                  "--no-first-run", "--disable-background-networking", "--disable-component-update",
-                  "--disable-sync", "--user-data-dir=" + (dir_ / "chromium-profile").string(),
-                  "--screenshot=" + shot.string(), "--window-size=1024,768", "file://" + page.string()},
-                 (dir_ / "chromium.txt").string(), 120);
+  const bool ran = test_support::RunProgram(
+      {"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+       "--disable-background-networking", "--disable-component-update", "--disable-sync",
+       "--user-data-dir=" + (dir_ / "chromium-profile").string(), "--screenshot=" + shot.string(),
+       "--window-size=1024,768", "file://" + page.string()},
+      (dir_ / "chromium.txt").string(), 120);
   ASSERT_TRUE(ran && fs::exists(shot)) << "chromium made no screenshot";
   if (const char* keep = std::getenv("KOLVATRA_KEEP_SCREENSHOT"))
     fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
 
   // The page's background at a corner, and far more than one colour overall: text, borders and
   // pictures were drawn.
-  ASSERT_TRUE(RunProgram({"convert", shot.string(), "-format", "%[pixel:p{3,760}] %k", "info:"},
-                         scratch.string(), 60));
+  ASSERT_TRUE(test_support::RunProgram({"convert", shot.string(), "-format", "%[pixel:p{3,760}] %k", "info:"},
+                                       scratch.string(), 60));
   const std::string info = Slurp(scratch);
   EXPECT_EQ(info.rfind("srgb(0,0,51) ", 0), 0u) << info;
   EXPECT_GT(std::stoi(info.substr(info.find(' ') + 1)), 20) << info;
   // The rank pictures (green squares) were found and drawn: the share of green on the screen.
-  ASSERT_TRUE(RunProgram(
+  ASSERT_TRUE(test_support::RunProgram(
       {"convert", shot.string(), "-alpha", "off", "-fuzz", "10%", "-fill", "black", "+opaque", "rgb(0,128,0)",
        "-fill", "white", "-opaque", "rgb(0,128,0)", "-format", "%[fx:mean]", "info:"},
       scratch.string(), 60));

@@ -28,7 +28,6 @@ class GaugesTest : public UiTest {
     kernel->DestroyWorld();
     UiTest::TearDown();
     ClearEffectClasses();
-    PhantomPool().Clear();
   }
 
   void AddEffect(int32_t id, const std::string& picture, int32_t frames) {

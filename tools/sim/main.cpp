@@ -262,7 +262,6 @@ class TSimulation {
         input_(&display_),
         subjectFile_(subjectFile) {
     SetRandomSeed(options.Seed);
-    InstallOrders();
     archive_ = std::make_unique<TGPResource>(platform::JoinPath(resourceFolder, platform::build::MainArchive),
                                              fmOpenRead);
     if (archive_->Status != TGPResource::kStatusOpen) {
@@ -271,6 +270,7 @@ class TSimulation {
       LoadPictureSet("", archive_.get());
     }
     kernel_ = std::make_unique<TGPKernel>(&display_, nullptr, &input_);
+    InstallOrders();  // into the kernel's new world
     kernel_->Resource = archive_.get();
     kernel_->SetCondition(ck_MainInterface);
     kernel_->Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
@@ -304,7 +304,7 @@ class TSimulation {
   }
 
   ~TSimulation() {
-    // The pools are process-wide: empty them while the classes their objects use still exist.
+    // The game's objects go while the classes they use and the session's handlers still exist.
     kernel_->DestroyWorld();
     awards_.reset();
     session_.reset();

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "support/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,10 +16,10 @@
 
 extern char** environ;
 
-namespace e2e {
+namespace test_support {
 namespace {
 
-std::vector<std::string> MergedEnvironment(const std::map<std::string, std::optional<std::string>>& changes) {
+std::vector<std::string> MergedEnvironment(const EnvironmentChanges& changes) {
   std::vector<std::string> result;
   for (char** e = environ; *e; ++e) {
     const std::string entry(*e);
@@ -40,8 +40,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(std::vector<std::string> argv,
-                           const std::map<std::string, std::optional<std::string>>& environment,
+ChildProcess::ChildProcess(std::vector<std::string> argv, const EnvironmentChanges& environment,
                            std::string outputFile)
     : outputFile_(std::move(outputFile)) {
   std::vector<std::string> env = MergedEnvironment(environment);
@@ -91,16 +90,17 @@ std::string ChildProcess::Output() const {
 bool ChildProcess::WaitForOutput(const std::string& text, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (Output().find(text) == std::string::npos) {
+    // A program that ended writes nothing more.
+    if (!Running()) return Output().find(text) != std::string::npos;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
 }
 
-std::string RunAndCapture(const std::vector<std::string>& argv,
-                          const std::map<std::string, std::optional<std::string>>& environment,
+std::string RunAndCapture(const std::vector<std::string>& argv, const EnvironmentChanges& environment,
                           int timeoutMs) {
-  char path[] = "/tmp/tzb-e2e-capture-XXXXXX";
+  char path[] = "/tmp/tzb-test-capture-XXXXXX";
   const int fd = ::mkstemp(path);
   if (fd < 0) return "";
   ::close(fd);
@@ -113,6 +113,11 @@ std::string RunAndCapture(const std::vector<std::string>& argv,
   return output;
 }
 
+bool RunProgram(const std::vector<std::string>& argv, const std::string& outputFile, int seconds) {
+  ChildProcess child(argv, {}, outputFile);
+  return child.Started() && child.Wait(seconds * 1000) == 0;
+}
+
 bool ProgramAvailable(const std::string& program) {
   const char* pathVar = std::getenv("PATH");
   std::stringstream folders(pathVar ? pathVar : "/usr/bin:/bin");
@@ -121,4 +126,4 @@ bool ProgramAvailable(const std::string& program) {
   return false;
 }
 
-}  // namespace e2e
+}  // namespace test_support

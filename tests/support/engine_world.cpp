@@ -1,55 +1,84 @@
-#include "orders_world.h"
+#include "support/engine_world.h"
+
+#include <string>
 
 #include "script/execute_line.h"
 
-OrdersWorld::OrdersWorld() {
-  SetRandomSeed(20261215);
-  GameValues() = TGameValues{};
-  GameValues().BatLine = 450;
-  BatState() = TBatState{};
-  InstallOrders();
+EngineWorld::EngineWorld(MapShape shape, uint32_t seed) {
+  SetRandomSeed(seed);
   ClearGameClasses();
   kernel = std::make_unique<TGPKernel>(nullptr, nullptr, nullptr);
+  map = new TGPMap(kernel.get(), 64, shape.rows, shape.cols, shape.rows, shape.cols, shape.originY,
+                   shape.originX, false);
+}
+
+void EngineWorld::TearDown() {
+  if (!kernel) return;
+  kernel->DestroyWorld();
+  kernel.reset();
+  ClearGameClasses();
+}
+
+void EngineWorld::DefineClass(int32_t idClass, const SlideSpec& shape) {
+  auto slides = std::make_unique<TStructureSlide>();
+  slides->ClassIndex = idClass;
+  slides->Loaded = 1;
+  for (int32_t state = 1; state <= 7; ++state) {
+    auto s = std::make_unique<TOneSlide>();
+    s->IDSlide = "class" + std::to_string(idClass) + "_" + std::to_string(state);
+    s->IDName = idClass;
+    s->IDCondition = state == 1 ? shape.condition : state;
+    s->PatternWidth = shape.width;
+    s->PatternHeight = shape.height;
+    s->BaseLeft = shape.box.Left;
+    s->BaseTop = shape.box.Top;
+    s->BaseRight = shape.box.Right;
+    s->BaseBottom = shape.box.Bottom;
+    s->LinesWidth = shape.linesWidth;
+    s->LinesHeight = shape.linesHeight;
+    s->StyleAniSprite = shape.style;
+    s->HTicksPerChange = shape.ticks;
+    s->IncSize = shape.incSize;
+    s->IncSizeH = shape.incSizeH;
+    s->DefaultAniSprite = shape.defaultColumn;
+    slides->Slides.push_back(std::move(s));
+  }
+  AddObjectClass(std::move(slides));
+}
+
+void EngineWorld::DefineClass(int32_t idClass, int32_t w, int32_t h, int32_t columns, int32_t incSize) {
+  SlideSpec shape;
+  shape.width = w;
+  shape.height = h;
+  shape.box = TRect{0, 0, w - incSize * (columns - 1), h};
+  shape.linesWidth = columns;
+  shape.style = columns > 1 ? swSize : swNo;
+  shape.incSize = static_cast<uint8_t>(incSize);
+  shape.condition = 1;
+  DefineClass(idClass, shape);
+}
+
+// ---- objects of one nation
+
+TGPObject* WorldTest::Place(int32_t x, int32_t y, int32_t idClass) {
+  TGPObject* o = nation->PlaceObject(x, y, false, idClass);
+  EXPECT_NE(o, nullptr);
+  return o;
+}
+
+// ---- a world in play
+
+OrdersWorld::OrdersWorld() : EngineWorld(kPlayField, 20261215) {
+  GameValues().BatLine = 450;
+  InstallOrders();
   kernel->RunInBackground = true;
   kernel->SetCondition(ck_Play);
-  map = new TGPMap(kernel.get(), 64, 8, 9, 8, 9, 0, 0, false);
   kernel->Data->AddField(nullptr, ftInteger, GameFields().ScoreField);
   kernel->Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
   score = GameFields().ScoreField;
   difficulty = GameFields().DifficultyField;
   SetFieldValue(score, 0);
   SetFieldValue(difficulty, 1);
-}
-
-OrdersWorld::~OrdersWorld() {
-  kernel.reset();
-  GameFields() = TGameFields{};
-  ObjectPool().Clear();
-  WeaponPool().Clear();
-  PhantomPool().Clear();
-  ClearGameClasses();
-}
-
-void OrdersWorld::DefineClass(int32_t idClass, int32_t w, int32_t h, int32_t columns, int32_t incSize) {
-  auto slides = std::make_unique<TStructureSlide>();
-  slides->ClassIndex = idClass;
-  slides->Loaded = 1;
-  for (int32_t condition = 1; condition <= 7; ++condition) {
-    auto slide = std::make_unique<TOneSlide>();
-    slide->IDCondition = condition;
-    slide->PatternWidth = w;
-    slide->PatternHeight = h;
-    slide->LinesWidth = columns;
-    slide->LinesHeight = 1;
-    slide->BaseLeft = 0;
-    slide->BaseTop = 0;
-    slide->BaseRight = w - incSize * (columns - 1);
-    slide->BaseBottom = h;
-    slide->IncSize = static_cast<uint8_t>(incSize);
-    if (columns > 1) slide->StyleAniSprite = swSize;
-    slides->Slides.push_back(std::move(slide));
-  }
-  AddObjectClass(std::move(slides));
 }
 
 TGPNation& OrdersWorld::NationOf(int32_t idClass) {
