@@ -1,6 +1,7 @@
-// A tick of a shipped level with the game's rules running: the Testfield subject as the build
-// packs it, played through the session on the headless backend, and the heap allocations made
-// per tick once play has settled (counted by replacing the global allocation functions).
+// A tick of a shipped level with the game's rules running: the Meadow subject as the build packs
+// it, played through the session on the headless backend as tezbrolin-sim plays it, and the heap
+// allocations made per tick once play has settled (counted by replacing the global allocation
+// functions).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,18 +11,15 @@
 #include <string>
 
 #include "anim/formats/class_descriptions.h"
-#include "app/game_session.h"
-#include "data/random.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
 #include "engine/nation.h"
 #include "engine/object.h"
+#include "engine/object_pool.h"
 #include "engine/orders.h"
 #include "engine/prizes.h"
-#include "platform/headless/headless_display.h"
-#include "platform/input.h"
-#include "ui/data_fields.h"
+#include "sim/simulation.h"
 
 namespace {
 std::atomic<uint64_t> allocations{0};
@@ -32,48 +30,59 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
+// The replaced operator new takes its memory from malloc, so free is its match; the compiler cannot
+// see that across the replacement.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
+// A level played by the autopilot, as tezbrolin-sim plays it; when the level is cleared or the game
+// is lost, the timing pauses while the level starts afresh, and what the new start allocates does
+// not count.
 void ShippedLevelTick(benchmark::State& state) {
-  SetRandomSeed(11);
-  platform::HeadlessDisplay display("bench", 800, 600, "");
-  platform::Input input(&display);
-  auto kernel = std::make_unique<TGPKernel>(&display, nullptr, &input);
-  InstallOrders();
-  kernel->Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
-  kernel->RunInBackground = true;
-  kernel->Timer.SetActive(false);
-  {
-    TGameSession session(*kernel, std::string(TZB_BIN_DIR) + "/Resource", TSessionHost{});
-    session.StartLevelNumber = static_cast<int32_t>(state.range(0));
-    session.PlaySubject("Testfield.ig", 1, "Bench");
-    if (!kernel->LevelStream || kernel->Player == nullptr) {
-      state.SkipWithError("Testfield.ig is packed by the build");
-      return;
-    }
-    // The net keeps the balls in play and the ball deals no damage, so every tick measures the
-    // same level: its bricks only shake when hit.
-    GameValues().NetDuration = 1 << 30;
-    kernel->Map->SetKind(kdNet);
-    Launch(*kernel->Player, true);
-    for (TGPStructure* ball : kernel->GetNation(nnBalls)->Objects)
-      if (auto* info = static_cast<TGPObject*>(ball)->ClassInfo) info->MaxDamage = 0;
-    for (int i = 0; i < 2000; ++i) kernel->Tick();  // pools and lists reach their size
-    const uint64_t before = allocations.load();
-    int64_t ticks = 0;
-    for (auto _ : state) {
-      kernel->Tick();
-      ++ticks;
-    }
-    state.counters["allocations_per_tick"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(ticks > 0 ? ticks : 1);
-    state.counters["bricks"] = kernel->GetNation(nnBricks)->Objects.Count();
-    kernel->DestroyWorld();
+  const auto level = static_cast<int32_t>(state.range(0));
+  TSimOptions options;
+  options.Seed = 11;
+  options.Autopilot = true;
+  TSimulation sim(options, std::string(TZB_BIN_DIR) + "/Resource", "Meadow.ig");
+  TGPKernel& kernel = sim.Kernel();
+  int32_t bricks = 0;
+  const auto start = [&] {
+    sim.StartGame(level);
+    bricks = kernel.LevelStream ? kernel.GetNation(nnBricks)->Objects.Count() : 0;
+    for (int i = 0; i < 500; ++i) sim.Tick(nullptr);  // the ball is launched, pools reach their size
+  };
+  start();
+  if (!kernel.LevelStream || kernel.Player == nullptr) {
+    state.SkipWithError("Meadow.ig is packed by the build");
+    return;
   }
+  uint64_t counted = 0;
+  uint64_t from = allocations.load();
+  int64_t ticks = 0, restarts = 0;
+  for (auto _ : state) {
+    sim.Tick(nullptr);
+    ++ticks;
+    if (sim.LevelsCleared() > 0 || sim.GameEnded()) {
+      state.PauseTiming();
+      counted += allocations.load() - from;
+      start();
+      from = allocations.load();
+      ++restarts;
+      state.ResumeTiming();
+    }
+  }
+  counted += allocations.load() - from;
+  state.counters["allocations_per_tick"] =
+      static_cast<double>(counted) / static_cast<double>(ticks > 0 ? ticks : 1);
+  state.counters["bricks"] = bricks;
+  state.counters["restarts"] = static_cast<double>(restarts);
 }
-BENCHMARK(ShippedLevelTick)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+// The first level of Meadow and its last, the densest the game ships.
+BENCHMARK(ShippedLevelTick)->Arg(0)->Arg(39)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

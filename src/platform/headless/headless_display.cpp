@@ -77,11 +77,14 @@ void HeadlessDisplay::PushEvent(const Event& event) {
 
 bool HeadlessDisplay::WaitEvent(Event& out, int32_t timeoutMs) {
   std::unique_lock lock(mutex_);
-  if (queue_.empty() && timeoutMs > 0)
-    arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !queue_.empty(); });
-  if (queue_.empty()) return false;
-  out = std::move(queue_.front());
-  queue_.pop_front();
+  const auto waiting = [this] { return head_ < queue_.size(); };
+  if (!waiting() && timeoutMs > 0) arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), waiting);
+  if (!waiting()) return false;
+  out = std::move(queue_[head_++]);
+  if (head_ == queue_.size()) {
+    queue_.clear();
+    head_ = 0;
+  }
   lock.unlock();
   Apply(out);
   return true;

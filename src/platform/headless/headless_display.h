@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -72,7 +73,10 @@ class HeadlessDisplay : public Display {
 
   std::mutex mutex_;
   std::condition_variable arrived_;
-  std::deque<Event> queue_;
+  // Pushed events from `head_` on; the vector empties once they are all taken and keeps its
+  // storage, so a long scripted run allocates nothing per event.
+  std::vector<Event> queue_;
+  size_t head_ = 0;
   std::deque<int> answers_;
   struct TimedKey {
     uint32_t Frame;
