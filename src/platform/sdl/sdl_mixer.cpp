@@ -237,7 +237,8 @@ void SdlMidi::SetVolume(uint16_t value) {
 
 // ---- Mixer ----
 
-std::unique_ptr<Mixer> SdlMixer::Create() {
+std::unique_ptr<Mixer> SdlMixer::Create(bool onlyNamedDriver) {
+  if (onlyNamedDriver && std::getenv("SDL_AUDIODRIVER") == nullptr) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Report(std::string("sound and music off: no audio device (") + SDL_GetError() + ")");
     return nullptr;

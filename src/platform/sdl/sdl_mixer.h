@@ -47,8 +47,10 @@ class SdlMidi : public MidiDevice {
 // the channel's panning, so each sound costs one multiply per sample.
 class SdlMixer : public Mixer {
  public:
-  // nullptr when SDL's audio or the mixer cannot start; the reason goes to standard error.
-  static std::unique_ptr<Mixer> Create();
+  // SDL_AUDIODRIVER chooses the driver ("disk" writes the output to SDL_DISKAUDIOFILE, "dummy"
+  // plays to nowhere), SDL_SOUNDFONTS the soundfont. nullptr when SDL's audio or the mixer cannot
+  // start (the reason goes to standard error), and when `onlyNamedDriver` and no driver is named.
+  static std::unique_ptr<Mixer> Create(bool onlyNamedDriver);
   ~SdlMixer() override;
   SdlMixer(const SdlMixer&) = delete;
   SdlMixer& operator=(const SdlMixer&) = delete;

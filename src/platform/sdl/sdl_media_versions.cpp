@@ -1,7 +1,7 @@
-#include "platform/media_versions.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include "platform/media_versions.h"
 
 namespace platform {
 namespace {
