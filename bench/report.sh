@@ -2,7 +2,7 @@
 # One table of the game's speed from one run: the world tick of a shipped level, 1,000 balls at
 # constant density, a drawn frame (Google Benchmark), tezbrolin-sim's ticks per second, and the
 # real program under a virtual X server: exec to the first drawn main menu, CPU on the still menu
-# and in play, wake-ups on the menu, and frame pacing in play.
+# and in play (with and without audio), wake-ups on the menu, and frame pacing in play.
 #
 #   bench/report.sh [BUILD_DIR] [SECONDS]     SECONDS: each CPU window (20 by default)
 set -euo pipefail
@@ -100,6 +100,12 @@ read -r play_cpu play_wakeups < <(measure)
 stop_game
 pacing=$(sed -n 's/.*frame intervals: [0-9]*, median \([0-9.]*\) ms, 99th percentile \([0-9.]*\) ms.*/\1 \2/p' "$work/log")
 
+# The same play without any audio: the difference is what sound and music cost.
+TEZBROLIN_AUDIO=none start_game --play "${subject%.ig}"
+sleep 2
+read -r silent_cpu _ < <(measure)
+stop_game
+
 echo "Tezbrolin speed, $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)"
 row "figure" "value" "unit"
 row "--------------------------------------------" "--------------" "----------------------"
@@ -111,6 +117,7 @@ row "exec to first drawn main menu (median of 5)" "$startup" "ms"
 row "CPU, still main menu ($seconds s)" "$menu_cpu" "% of a core"
 row "wake-ups, still main menu" "$menu_wakeups" "per second"
 row "CPU, in play ($seconds s)" "$play_cpu" "% of a core"
+row "CPU, in play without audio ($seconds s)" "$silent_cpu" "% of a core"
 row "wake-ups, in play" "$play_wakeups" "per second"
 row "frame interval in play, median" "${pacing% *}" "ms"
 row "frame interval in play, 99th percentile" "${pacing#* }" "ms"

@@ -12,9 +12,8 @@ std::unique_ptr<Mixer> CreateMixer() {
   const char* wanted = std::getenv("TEZBROLIN_AUDIO");
   if (wanted != nullptr && std::string_view(wanted) == "none") return nullptr;
   // Runs without a screen (tests, the simulator, benchmarks) stay off the machine's speakers
-  // unless SDL_AUDIODRIVER names a driver for them, such as "disk" or "dummy".
-  if (RequestedBackend() == "headless" && std::getenv("SDL_AUDIODRIVER") == nullptr) return nullptr;
-  return SdlMixer::Create();
+  // unless they name an audio driver, such as one that writes to a file.
+  return SdlMixer::Create(/*onlyNamedDriver=*/RequestedBackend() == "headless");
 }
 
 }  // namespace platform

@@ -80,9 +80,9 @@ class Mixer {
   virtual MidiDevice* Music() = 0;
 };
 
-// Opens the sound output through SDL's audio driver (SDL_AUDIODRIVER chooses one; "disk" writes
-// the output to SDL_DISKAUDIOFILE). nullptr when no device opens, with TEZBROLIN_AUDIO=none, and
-// on the headless backend unless SDL_AUDIODRIVER is set.
+// Opens the sound output (the backend's environment chooses the audio driver, see
+// sdl/sdl_mixer.h). nullptr when no device opens, with TEZBROLIN_AUDIO=none, and on the headless
+// backend unless an audio driver is named.
 std::unique_ptr<Mixer> CreateMixer();
 
 }  // namespace platform

@@ -132,6 +132,41 @@ TEST(SdlMixer, MusicPlaysPausesResumesAndEnds) {
   EXPECT_GT(music.LongestInnerSilence(), static_cast<size_t>(audio_capture::kRate / 4));
 }
 
+TEST(SdlMixer, MusicTurnedDownToNothingHoldsItsPlaceAndGoesOnWhenTurnedUp) {
+  const std::string piece = std::string(TZB_TEST_TMP) + "/held_" + std::to_string(::getpid()) + ".mid";
+  const auto bytes = audio_capture::MidiNotes(6, 250);
+  std::ofstream(piece, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  int32_t heldAt = -1;
+  int32_t afterHold = -1;
+  const Capture music = Record("held", [&](platform::Mixer& m) {
+    platform::MidiDevice* midi = m.Music();
+    ASSERT_NE(midi, nullptr) << "no soundfont";
+    ASSERT_TRUE(midi->Open(piece));
+    midi->Play();
+    Wait(300);
+    midi->SetVolume(0);
+    heldAt = midi->Position();
+    Wait(500);
+    afterHold = midi->Position();
+    EXPECT_EQ(midi->GetMode(), platform::MidiDevice::mdPlaying);
+    midi->SetVolume(65535);
+    for (int i = 0; i < 60 && midi->GetMode() == platform::MidiDevice::mdPlaying; ++i) Wait(100);
+    EXPECT_EQ(midi->GetMode(), platform::MidiDevice::mdStopped);
+    // Silenced from the start, a piece does not run down unheard either.
+    midi->Seek(0);
+    midi->SetVolume(0);
+    midi->Play();
+    Wait(300);
+    EXPECT_LT(midi->Position(), 100);
+    midi->Close();
+  });
+  EXPECT_GE(heldAt, 250);
+  EXPECT_EQ(afterHold, heldAt);
+  // The rest of the piece is still heard after the hold.
+  EXPECT_GT(music.SoundingFrames(), static_cast<size_t>(audio_capture::kRate));
+  EXPECT_GT(music.LongestInnerSilence(), static_cast<size_t>(audio_capture::kRate / 4));
+}
+
 TEST(SdlMixer, WithoutADeviceTheGameGetsNoMixerAndOneLineSaysWhy) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   testing::internal::CaptureStderr();

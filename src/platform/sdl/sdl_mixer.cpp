@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,17 @@ std::pair<uint8_t, uint8_t> Levels(const SoundPosition& p) {
 }
 
 uint32_t Now() { return SDL_GetTicks(); }
+
+// FluidSynth reads a soundfont's samples, which it does for every piece the mixer opens, in OpenMP
+// parallel regions whose team has by default one thread per core. The work is small: on 15 cores
+// one piece cost 300 ms of processor time, most of it helpers waking and spinning, against 20 ms
+// (and less waiting) on one thread. The team size belongs to the thread that opens the pieces, so
+// this is called on it. A synthesiser built without OpenMP has no such function and needs nothing.
+void ReadSoundfontsOnOneThread() {
+  using SetThreads = void (*)(int);
+  if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+    setThreads(1);
+}
 
 class SdlWave : public WaveBuffer {
  public:
@@ -149,8 +161,8 @@ void SdlMidi::Close() {
 bool SdlMidi::Play() {
   if (music_ == nullptr) return false;
   if (paused_) {
-    Mix_ResumeMusic();
     paused_ = false;
+    if (volume_ > 0) Mix_ResumeMusic();
     startTick_ = Now();
     return true;
   }
@@ -163,6 +175,7 @@ bool SdlMidi::Play() {
     if (Mix_PlayMusic(music_, 1) < 0) return false;
   }
   Mix_VolumeMusic(volume_ * MIX_MAX_VOLUME / 65535);
+  if (volume_ == 0) Mix_PauseMusic();
   startTick_ = Now();
   running_ = true;
   return true;
@@ -204,20 +217,28 @@ MidiDevice::Mode SdlMidi::GetMode() {
 int32_t SdlMidi::Position() {
   if (music_ == nullptr) return 0;
   int32_t position = base_;
-  if (running_ && !paused_) position += static_cast<int32_t>(Now() - startTick_);
+  if (Sounding()) position += static_cast<int32_t>(Now() - startTick_);
   // A piece that ended by itself stands at its end.
   if (running_ && !paused_ && !Mix_PlayingMusic() && duration_ > 0) position = duration_;
   return duration_ > 0 ? std::min(position, duration_) : position;
 }
 
 void SdlMidi::SetVolume(uint16_t value) {
+  const bool wasSounding = Sounding();
+  if (wasSounding) base_ = Position();
   volume_ = value;
   Mix_VolumeMusic(value * MIX_MAX_VOLUME / 65535);
+  if (wasSounding && !Sounding()) Mix_PauseMusic();
+  if (!wasSounding && Sounding()) {
+    Mix_ResumeMusic();
+    startTick_ = Now();
+  }
 }
 
 // ---- Mixer ----
 
-std::unique_ptr<Mixer> SdlMixer::Create() {
+std::unique_ptr<Mixer> SdlMixer::Create(bool onlyNamedDriver) {
+  if (onlyNamedDriver && std::getenv("SDL_AUDIODRIVER") == nullptr) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Report(std::string("sound and music off: no audio device (") + SDL_GetError() + ")");
     return nullptr;
@@ -230,7 +251,10 @@ std::unique_ptr<Mixer> SdlMixer::Create() {
   Mix_AllocateChannels(kChannels);
   std::unique_ptr<SdlMixer> mixer(new SdlMixer());
   mixer->ApplyVolume();
-  if (mixer->StartMusic()) mixer->music_ = std::make_unique<SdlMidi>();
+  if (mixer->StartMusic()) {
+    ReadSoundfontsOnOneThread();
+    mixer->music_ = std::make_unique<SdlMidi>();
+  }
   return mixer;
 }
 

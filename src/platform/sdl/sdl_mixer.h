@@ -9,7 +9,9 @@ namespace platform {
 
 // MIDI pieces through SDL2_mixer's FluidSynth decoder with a General MIDI soundfont. The mixer
 // tells neither where a MIDI piece is nor how to start it in the middle on every decoder, so the
-// position is kept here by the clock while the piece plays.
+// position is kept here by the clock while the piece plays. A piece at volume 0 is held where it
+// is, as if paused, and goes on when it is turned up again: the synthesiser costs about as much as
+// the rest of the audio, and nobody hears it then.
 class SdlMidi : public MidiDevice {
  public:
   SdlMidi() = default;
@@ -29,6 +31,9 @@ class SdlMidi : public MidiDevice {
   void SetVolume(uint16_t value) override;
 
  private:
+  // Started, not paused and turned up: the synthesiser runs (unless the piece has ended).
+  bool Sounding() const { return running_ && !paused_ && volume_ > 0; }
+
   _Mix_Music* music_ = nullptr;
   int32_t duration_ = 0;  // milliseconds; 0 when the decoder cannot tell
   int32_t base_ = 0;      // position when the piece last started, paused or stopped
@@ -42,8 +47,10 @@ class SdlMidi : public MidiDevice {
 // the channel's panning, so each sound costs one multiply per sample.
 class SdlMixer : public Mixer {
  public:
-  // nullptr when SDL's audio or the mixer cannot start; the reason goes to standard error.
-  static std::unique_ptr<Mixer> Create();
+  // SDL_AUDIODRIVER chooses the driver ("disk" writes the output to SDL_DISKAUDIOFILE, "dummy"
+  // plays to nowhere), SDL_SOUNDFONTS the soundfont. nullptr when SDL's audio or the mixer cannot
+  // start (the reason goes to standard error), and when `onlyNamedDriver` and no driver is named.
+  static std::unique_ptr<Mixer> Create(bool onlyNamedDriver);
   ~SdlMixer() override;
   SdlMixer(const SdlMixer&) = delete;
   SdlMixer& operator=(const SdlMixer&) = delete;
