@@ -5,7 +5,7 @@
 
 #include "anim/formats/class_descriptions.h"
 
-class TGPKernel;
+class TGPResource;
 
 using TListOneSlide = std::vector<std::unique_ptr<TOneSlide>>;
 
@@ -24,20 +24,20 @@ struct TElementSlide {
 };
 
 // The process-wide lists of class descriptions, loaded by class index on first use from the
-// kernel's subject archive (or, without one, from the resource folder) and kept until the game
-// is destroyed. Errors while reading a class reach the caller.
+// subject archive (or, when it is nullptr, from the resource folder) and kept until the game is
+// destroyed. Errors while reading a class reach the caller.
 
 // The slides of a moving-object class (1..156), or nullptr when it has none.
-TStructureSlide* GetObjectClass(TGPKernel* kernel, int32_t classIndex);
+TStructureSlide* GetObjectClass(TGPResource* archive, int32_t classIndex);
 // The slide of a map-element class (1..11), or nullptr.
-TElementSlide* GetElementClass(TGPKernel* kernel, int32_t classIndex);
+TElementSlide* GetElementClass(TGPResource* archive, int32_t classIndex);
 // Forgets the object and map-element classes.
 void ClearGameClasses();
 
 // The class record of an object class, read from the subject archive's "GeneralObject_Unit" (or
 // the file "<unit name>.go" without an archive), its weapon text applied; nullptr when there is
 // none.
-std::unique_ptr<TGPGeneralObject> LoadClassRecord(TGPKernel* kernel, int32_t idClass);
+std::unique_ptr<TGPGeneralObject> LoadClassRecord(TGPResource* archive, int32_t idClass);
 
 // Classes made in code rather than read (tests, generated levels) join the lists here.
 void AddObjectClass(std::unique_ptr<TStructureSlide> slides);

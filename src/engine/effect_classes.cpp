@@ -1,137 +1,94 @@
 #include "engine/effect_classes.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "anim/class_list.h"
+#include "anim/entry_stream.h"
 #include "anim/formats/class_descriptions.h"
 #include "anim/formats/picture_set.h"
 #include "anim/image_registry.h"
 #include "anim/picture_loading.h"
-#include "data/bitmap_codec.h"
-#include "data/resource_archive.h"
 #include "data/streams.h"
 #include "engine/kernel.h"
-#include "platform/sys/paths.h"
 
 namespace {
 
-template <typename T>
-struct TClassList {
-  std::vector<std::unique_ptr<T>> Items;
+using TEffectClasses = TClassList<TOneEffects, &TOneEffects::IDName>;
+using TInterfaceClasses = TClassList<TOneInterface, &TOneInterface::IDName>;
+using TCursorClasses = TClassList<TOneCursor, &TOneCursor::IDName>;
 
-  T* Find(int32_t id) const {
-    for (const auto& item : Items) {
-      if (item->IDName == id) return item.get();
-    }
-    return nullptr;
-  }
-};
-
-TClassList<TOneEffects>& EffectClasses() {
-  static TClassList<TOneEffects> list;
+TEffectClasses& EffectClasses() {
+  static TEffectClasses list;
   return list;
 }
 
-TClassList<TOneInterface>& InterfaceClasses() {
-  static TClassList<TOneInterface> list;
+TInterfaceClasses& InterfaceClasses() {
+  static TInterfaceClasses list;
   return list;
 }
 
-TClassList<TOneCursor>& CursorClasses() {
-  static TClassList<TOneCursor> list;
+TCursorClasses& CursorClasses() {
+  static TCursorClasses list;
   return list;
 }
 
 // Reads class `id` of a kind from the archive (or the resource folder without one). A class
-// found again only by the identifier its stream sets, as the lists are searched by that.
-template <typename T>
-T* LoadClass(TClassList<T>& list, TGPResource* archive, const TClassSource& source, int32_t id) {
+// that cannot be read is simply not there: nothing is drawn for it. A class is found again only
+// by the identifier its stream sets, as the lists are searched by that.
+template <typename T, typename TList>
+T* LoadClass(TList& list, TGPResource* archive, const TClassSource& source, int32_t id) {
   if (T* found = list.Find(id)) return found;
   if (id < 1 || id > source.MaxIndex) return nullptr;
   const std::string& name = TPictureNames::Global().Name(source.NameList, id);
   if (name.empty()) return nullptr;
-  try {
-    std::vector<std::unique_ptr<T>> read;
-    if (archive != nullptr) {
-      if (!archive->Locate(source.Section, name)) return nullptr;
-      read = ReadDescriptions<T>(*archive, 1);
-    } else {
-      TFileStream file(platform::FindFileIgnoringCase(ResourceFolder(), name + std::string(source.Extension)),
-                       64);
-      read = ReadDescriptions<T>(file, 1);
-    }
-    list.Items.push_back(std::move(read.front()));
-    return list.Items.back().get();
-  } catch (const std::exception&) {
-    // A class that cannot be read is simply not there: nothing is drawn for it.
-    return nullptr;
-  }
+  auto read = ReadEntry(archive, source.Section, name, source.Extension,
+                        [](TStream& stream) { return std::move(ReadDescriptions<T>(stream, 1).front()); });
+  return read ? list.Add(std::move(*read)) : nullptr;
 }
 
-// Loads the picture named `name` from the archive's section into the registry; an empty name
-// (a picture that failed before) is not looked for again.
+// Registers the picture named `name` from the archive's section; an empty name (a picture that
+// failed before) is not looked for again.
 TPictureItem* LoadPicture(TDXRegisterAnimate& registry, TGPResource* archive, std::string_view section,
                           std::string& name, int32_t patternWidth, int32_t patternHeight) {
   if (name.empty()) return nullptr;
   if (TPictureItem* item = registry.Find(name)) return item;
-  std::unique_ptr<TBitmapImage> bitmap;
-  try {
-    if (archive != nullptr) {
-      if (!archive->ReadBitmap(section, name, bitmap)) bitmap.reset();
-    } else {
-      TFileStream file(platform::FindFileIgnoringCase(ResourceFolder(), name + ".BMP"), 64);
-      bitmap = std::make_unique<TBitmapImage>(ReadBitmapFile(file));
-    }
-  } catch (const std::exception&) {
-    bitmap.reset();
-  }
-  if (!bitmap) {
+  std::optional<platform::Surface> picture = ReadPicture(archive, section, name);
+  if (!picture) {
     name.clear();
     return nullptr;
   }
-  return registry.Add(name, SurfaceFromBitmap(*bitmap), patternWidth, patternHeight, true, kTransparentColor);
+  return registry.Add(name, std::move(*picture), patternWidth, patternHeight, true, kTransparentColor);
 }
-
-TGPResource* SubjectArchive(TGPKernel* kernel) {
-  return kernel != nullptr ? kernel->LevelResource.get() : nullptr;
-}
-
-TGPResource* MainArchive(TGPKernel* kernel) { return kernel != nullptr ? kernel->Resource : nullptr; }
 
 }  // namespace
 
 TOneEffects* GetEffectClass(TGPKernel* kernel, int32_t id) {
-  return LoadClass(EffectClasses(), SubjectArchive(kernel), kEffectClasses, id);
+  return LoadClass<TOneEffects>(EffectClasses(), SubjectArchive(kernel), kEffectClasses, id);
 }
 
 TOneInterface* GetInterfaceClass(TGPKernel* kernel, int32_t id) {
-  return LoadClass(InterfaceClasses(), SubjectArchive(kernel), kInterfaceClasses, id);
+  return LoadClass<TOneInterface>(InterfaceClasses(), SubjectArchive(kernel), kInterfaceClasses, id);
 }
 
 TOneCursor* GetCursorClass(TGPKernel* kernel, int32_t id) {
-  return LoadClass(CursorClasses(), MainArchive(kernel), kCursorClasses, id);
+  return LoadClass<TOneCursor>(CursorClasses(), MainArchive(kernel), kCursorClasses, id);
 }
 
-void AddEffectClass(std::unique_ptr<TOneEffects> effect) {
-  EffectClasses().Items.push_back(std::move(effect));
-}
+void AddEffectClass(std::unique_ptr<TOneEffects> effect) { EffectClasses().Add(std::move(effect)); }
 
-void AddCursorClass(std::unique_ptr<TOneCursor> cursor) {
-  CursorClasses().Items.push_back(std::move(cursor));
-}
+void AddCursorClass(std::unique_ptr<TOneCursor> cursor) { CursorClasses().Add(std::move(cursor)); }
 
-void AddInterfaceClass(std::unique_ptr<TOneInterface> gauge) {
-  InterfaceClasses().Items.push_back(std::move(gauge));
-}
+void AddInterfaceClass(std::unique_ptr<TOneInterface> gauge) { InterfaceClasses().Add(std::move(gauge)); }
 
 void ClearEffectClasses() {
-  EffectClasses().Items.clear();
-  InterfaceClasses().Items.clear();
+  EffectClasses().Clear();
+  InterfaceClasses().Clear();
 }
 
-void ClearCursorClasses() { CursorClasses().Items.clear(); }
+void ClearCursorClasses() { CursorClasses().Clear(); }
 
 TPictureItem* GetEffectPicture(TDXRegisterAnimate& registry, TGPKernel* kernel, TOneEffects* effect) {
   if (effect == nullptr) return nullptr;

@@ -47,7 +47,7 @@ TGPObject::TGPObject(TGPNation* nation, int32_t idClass) : TGPSprite(nation, idC
   if (nation != nullptr) Kernel = nation->Kernel;
   Children = std::make_unique<TListStructure>();
   LoadClass();
-  Slides = GetObjectClass(Kernel, idClass);
+  Slides = GetObjectClass(SubjectArchive(Kernel), idClass);
   if (Slides == nullptr) {
     Valid = false;
   } else {
@@ -104,7 +104,7 @@ void TGPObject::SetIDClass(int32_t value) {
   IDClass = value;
   Slides = nullptr;
   Slide = nullptr;
-  Slides = GetObjectClass(Kernel, value);
+  Slides = GetObjectClass(SubjectArchive(Kernel), value);
   if (Slides == nullptr) {
     Valid = false;
     return;

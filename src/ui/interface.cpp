@@ -1,12 +1,10 @@
 #include "ui/interface.h"
 
 #include <memory>
+#include <optional>
 
 #include "anim/image_registry.h"
 #include "anim/picture_loading.h"
-#include "data/bitmap_codec.h"
-#include "data/resource_archive.h"
-#include "data/streams.h"
 #include "engine/errors.h"
 #include "engine/mouse.h"
 #include "platform/display.h"
@@ -31,21 +29,6 @@ const std::vector<std::string>& ConditionMembers() {
   return members;
 }
 
-std::unique_ptr<TBitmapImage> LoadFormBitmap(TGPKernel* kernel, const std::string& name) {
-  std::unique_ptr<TBitmapImage> bitmap;
-  try {
-    if (kernel->Resource != nullptr) {
-      if (!kernel->Resource->ReadBitmap("BMP", name, bitmap)) return nullptr;
-      return bitmap;
-    }
-    const std::string folder = platform::JoinPath(ResourceFolder(), "Forms");
-    TFileStream file(platform::FindFileIgnoringCase(folder, name + ".BMP"), 64);
-    return std::make_unique<TBitmapImage>(ReadBitmapFile(file));
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 uint64_t InterfaceNow() { return interfaceClock(); }
@@ -56,12 +39,14 @@ TPictureItem* GetFormPicture(TGPKernel* kernel, std::string& name, int32_t patte
   if (kernel == nullptr || name.empty() || !kernel->FormImages) return nullptr;
   if (TPictureItem* item = kernel->FormImages->Find(name)) return item;
   if (!load) return nullptr;
-  std::unique_ptr<TBitmapImage> bitmap = LoadFormBitmap(kernel, name);
-  if (!bitmap) {
+  // Without a main archive the pictures of the screens lie in the form picture folder.
+  std::optional<platform::Surface> read =
+      ReadPicture(kernel->Resource, "BMP", name, platform::JoinPath(ResourceFolder(), "Forms"));
+  if (!read) {
     name.clear();  // looked for once
     return nullptr;
   }
-  platform::Surface picture = SurfaceFromBitmap(*bitmap);
+  platform::Surface picture = std::move(*read);
   // The element's size is the frame size only when the picture holds at least one such frame.
   const bool framed = patternWidth > 0 && patternHeight > 0 && picture.Width() >= patternWidth &&
                       picture.Height() >= patternHeight;

@@ -480,10 +480,11 @@ TEST_F(KernelWorldTest, DestroyWorldEmptiesWhatTheGamePutIn) {
   kernel->Children->Add(&spark);
   phantoms.lists = {kernel->Children.get()};
   kernel->Player = Make(1, "bat", Bounds(0, 0, 10, 10), kernel->GetNation(3));
-  ASSERT_NE(GetObjectClass(kernel.get(), 20), nullptr);
+  ASSERT_NE(GetObjectClass(SubjectArchive(kernel.get()), 20), nullptr);
 
   kernel->DestroyWorld();
-  EXPECT_EQ(GetObjectClass(kernel.get(), 20), nullptr) << "the next subject brings its own classes";
+  EXPECT_EQ(GetObjectClass(SubjectArchive(kernel.get()), 20), nullptr)
+      << "the next subject brings its own classes";
   EXPECT_EQ(kernel->GameInterfaces, nullptr);
   EXPECT_EQ(gaugesAlive, 0) << "the gauges go with their list";
   EXPECT_EQ(kernel->Data->Count(), 0);
