@@ -32,7 +32,8 @@ TEntryStream OpenEntry(TGPResource* archive, std::string_view section, std::stri
     return {};
   }
   const std::string searched = folder.empty() ? ResourceFolder() : std::string(folder);
-  const std::string path = platform::FindFileIgnoringCase(searched, std::string(entry) + std::string(extension));
+  const std::string path =
+      platform::FindFileIgnoringCase(searched, std::string(entry) + std::string(extension));
   try {
     return TEntryStream(std::make_unique<TFileStream>(path, fmOpenReadShared));
   } catch (const std::exception& e) {

@@ -22,7 +22,7 @@ class TStream;
 
 class TEntryStream {
  public:
-  TEntryStream();  // no entry
+  TEntryStream();                           // no entry
   explicit TEntryStream(TStream& archive);  // the archive, positioned at the entry
   explicit TEntryStream(std::unique_ptr<TStream> file);
   TEntryStream(TEntryStream&&) noexcept;

@@ -153,23 +153,12 @@ int32_t TGPObject::ComputePicture() {
   if (Slide == nullptr) return 0;
   const int32_t w = Slide->LinesWidth;
   const int32_t h = Slide->LinesHeight;
-  // Frame pacing: a waiting call counts up by two, so RollTick 2 or 3 advance on every second
-  // call, 4 or 5 on every third, and 0, 1 or 255 on every call.
-  const auto advanceNow = [this]() {
-    ++RollCount;
-    if (RollCount < RollTick) {
-      ++RollCount;
-      return RollTick == 255;
-    }
-    RollCount = 0;
-    return true;
-  };
   switch (Slide->StyleAniSprite) {
     case swSize:
       ApplyBoxRule();
       return Column;
     case swAll:
-      if (!advanceNow()) return w * Row + Column;
+      if (!Pace()) return w * Row + Column;
       Row = Row < h - 1 ? Row + 1 : 0;
       return w * Row + Column;
     case swNo:
@@ -179,7 +168,7 @@ int32_t TGPObject::ComputePicture() {
       }
       [[fallthrough]];
     case swOnce:
-      if (Row >= h || !advanceNow()) return w * Row + Column;
+      if (Row >= h || !Pace()) return w * Row + Column;
       if (Row < h - 1) ++Row;
       return w * Row + Column;
     default:

@@ -96,16 +96,6 @@ void TGPEffects::SetEffectSlide(TOneEffects* slide) {
   Frame = 0;
 }
 
-bool TGPEffects::Pace() {
-  ++RollCount;
-  if (RollCount < RollTick) {
-    ++RollCount;
-    return RollTick == 255;
-  }
-  RollCount = 0;
-  return true;
-}
-
 void TGPEffects::AdvanceFrame(int32_t count) { Frame = Frame < count - 1 ? Frame + 1 : 0; }
 
 int32_t TGPEffects::NextFrame() {

@@ -33,7 +33,7 @@ class EntryStreamTest : public ::testing::Test {
     TBitmapImage picture;
     picture.Width = 2;
     picture.Height = 1;
-    picture.Pixels = {Rgb565(255, 0, 0), Rgb565(0, 0, 255)};
+    picture.Pixels = {platform::Rgb565(255, 0, 0), platform::Rgb565(0, 0, 255)};
     writer.AddEntry("BMP_Effects", "Spark", EncodeBitmap24(picture));
     writer.AddEntry("BMP_Effects", "Broken", Bytes("BM but no picture"));
     writer.AddEntry("BMP_Effects", "Damaged", Bytes("BM but no picture"));
@@ -67,16 +67,15 @@ TEST_F(EntryStreamTest, TheArchiveWhenThereIsOneElseTheFolderFileFoundIgnoringCa
       {"no name", false, "Classes_Weapons", "", std::nullopt},
   };
   for (const Case& c : cases) {
-    TEntryStream stream = OpenEntry(c.withArchive ? archive_.get() : nullptr, c.section, c.entry, ".wp", Folder());
+    TEntryStream stream =
+        OpenEntry(c.withArchive ? archive_.get() : nullptr, c.section, c.entry, ".wp", Folder());
     ASSERT_EQ(static_cast<bool>(stream), c.content.has_value()) << c.what;
     if (c.content) EXPECT_EQ(ReadStart(*stream), *c.content) << c.what;
   }
 }
 
 TEST_F(EntryStreamTest, AReadThatRaisesGivesNothingAndPicturesDecodeFromEitherPlace) {
-  const auto raise = [](TStream&) -> int {
-    throw std::runtime_error("damaged");
-  };
+  const auto raise = [](TStream&) -> int { throw std::runtime_error("damaged"); };
   EXPECT_FALSE(ReadEntry(archive_.get(), "Classes_Weapons", "Fire_Bal", ".wp", raise));
   EXPECT_EQ(ReadEntry(nullptr, "Classes_Weapons", "Fire_Bal", ".wp", ReadStart, Folder()), "from the fol");
 
