@@ -8,7 +8,7 @@
 
 std::optional<int64_t> TPropertyInfo::MemberValue(std::string_view name) const {
   for (size_t i = 0; i < Members.size(); ++i)
-    if (SameNameIgnoringCase(Members[i], name)) return static_cast<int64_t>(i);
+    if (SameTextAscii(Members[i], name)) return static_cast<int64_t>(i);
   return std::nullopt;
 }
 
@@ -33,7 +33,7 @@ TPropertyTable::TPropertyTable(std::string class_name, const TPropertyTable* anc
 
 const TPropertyInfo* TPropertyTable::Find(std::string_view name) const {
   for (const auto& property : properties_)
-    if (SameNameIgnoringCase(property.Name, name)) return &property;
+    if (SameTextAscii(property.Name, name)) return &property;
   return nullptr;
 }
 
