@@ -38,7 +38,9 @@ TEST(Text, Utf16ToUtf8JoinsPairsAndReplacesUnpairedSurrogates) {
   const Case cases[] = {
       {"pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
       {"lone high at the end", std::u16string(u"a") + char16_t(0xD83D), "a\xEF\xBF\xBD"},
-      {"lone low", std::u16string(1, char16_t(0xDE00)) + u"b", "\xEF\xBF\xBD" "b"},
+      {"lone low", std::u16string(1, char16_t(0xDE00)) + u"b",
+       "\xEF\xBF\xBD"
+       "b"},
       {"pair in the wrong order", std::u16string{char16_t(0xDE00), char16_t(0xD83D)},
        "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"high followed by a letter", std::u16string{char16_t(0xD83D), u'x'}, "\xEF\xBF\xBDx"},

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 // passes through: each byte of an invalid, overlong, cut or surrogate-encoding UTF-8 sequence
 // and each unpaired UTF-16 surrogate becomes U+FFFD.
 std::u16string Utf16FromUtf8(std::string_view text);
+// The length of the whole, valid UTF-8 sequence starting at `at` (1 to 4), or 0 for bad input.
+size_t Utf8SequenceLength(std::string_view text, size_t at);
 std::string Utf8FromUtf16(std::u16string_view text);
 // Appends one code point (at most U+10FFFF; surrogates become U+FFFD) in UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
