@@ -7,6 +7,7 @@
 #include "anim/picture_loading.h"
 #include "engine/errors.h"
 #include "engine/mouse.h"
+#include "levels/layout_properties.h"
 #include "platform/display.h"
 #include "platform/frame_timer.h"
 #include "platform/sys/paths.h"
@@ -75,7 +76,7 @@ TGPInterface::~TGPInterface() {
 const TPropertyTable& TGPInterface::Table() {
   using C = TGPInterface;
   static const TPropertyTable table(
-      "TGPInterface", nullptr,
+      ElementDeclaration("TGPInterface"), nullptr,
       {EventProperty<C, TNotifyEvent>("OnGPBeginVibration", &C::OnGPBeginVibration),
        EventProperty<C, TNotifyEvent>("OnGPVibration", &C::OnGPVibration),
        EventProperty<C, TNotifyEvent>("OnGPEndVibration", &C::OnGPEndVibration),
@@ -127,7 +128,7 @@ void TGPInterface::NameAndRegister(std::string_view className) {
 const TPropertyTable& TGPBaseInterface::Table() {
   using C = TGPBaseInterface;
   static const TPropertyTable table(
-      "TGPBaseInterface", &TGPInterface::Table(),
+      ElementDeclaration("TGPBaseInterface"), &TGPInterface::Table(),
       {IntProperty<C, int32_t>("PatternWidth", &C::PatternWidth),
        IntProperty<C, int32_t>("PatternHeight", &C::PatternHeight), StringProperty<C>("Name", &C::Name),
        StringProperty<C>("Paint", &C::Paint), BoolProperty<C>("Transparent", &C::Transparent),
@@ -227,7 +228,7 @@ TGPForm::TGPForm(TObject* owner, int32_t idClass, std::string_view className)
 const TPropertyTable& TGPForm::Table() {
   using C = TGPForm;
   static const TPropertyTable table(
-      "TGPForm", &TGPBaseInterface::Table(),
+      ElementDeclaration("TGPForm"), &TGPBaseInterface::Table(),
       {EnumProperty<C, TGPAlignment>("Alignment", &C::Alignment, AlignmentMembers()),
        EnumProperty<C, TConditionKernel>("Condition", &C::Condition, ConditionMembers()),
        StringProperty<C>("MIDIFile", &C::MIDIFile), IntProperty<C, int16_t>("TimeShow", &C::TimeShow),
