@@ -22,6 +22,25 @@ TElementClasses& ElementClasses() {
   return list;
 }
 
+using TEffectClasses = TClassList<TOneEffects, &TOneEffects::IDName>;
+using TInterfaceClasses = TClassList<TOneInterface, &TOneInterface::IDName>;
+using TCursorClasses = TClassList<TOneCursor, &TOneCursor::IDName>;
+
+TEffectClasses& EffectClasses() {
+  static TEffectClasses list;
+  return list;
+}
+
+TInterfaceClasses& InterfaceClasses() {
+  static TInterfaceClasses list;
+  return list;
+}
+
+TCursorClasses& CursorClasses() {
+  static TCursorClasses list;
+  return list;
+}
+
 // The slides of a moving-object or map-element class. A missing section or entry is no class;
 // errors while reading reach the caller, and so does a missing folder file: without an archive
 // the class files are all the game has.
@@ -44,6 +63,20 @@ TSlides* GetClass(TList& classes, TGPResource* archive, int32_t classIndex, cons
   return classes.Add(std::move(item));
 }
 
+// A cursor, effect or gauge class. A class that cannot be read is simply not there: nothing is
+// drawn for it. A class is found again only by the identifier its stream sets, as the lists
+// are searched by that.
+template <typename T, typename TList>
+T* LoadClass(TList& list, TGPResource* archive, const TClassSource& source, int32_t id) {
+  if (T* found = list.Find(id)) return found;
+  if (id < 1 || id > source.MaxIndex) return nullptr;
+  const std::string& name = TPictureNames::Global().Name(source.NameList, id);
+  if (name.empty()) return nullptr;
+  auto read = ReadEntry(archive, source.Section, name, source.Extension,
+                        [](TStream& stream) { return std::move(ReadDescriptions<T>(stream, 1).front()); });
+  return read ? list.Add(std::move(*read)) : nullptr;
+}
+
 }  // namespace
 
 TStructureSlide* GetObjectClass(TGPResource* archive, int32_t classIndex) {
@@ -57,7 +90,29 @@ TElementSlide* GetElementClass(TGPResource* archive, int32_t classIndex) {
 void ClearGameClasses() {
   ObjectClasses().Clear();
   ElementClasses().Clear();
+  EffectClasses().Clear();
+  InterfaceClasses().Clear();
 }
+
+TOneEffects* GetEffectClass(TGPResource* subject, int32_t id) {
+  return LoadClass<TOneEffects>(EffectClasses(), subject, kEffectClasses, id);
+}
+
+TOneInterface* GetInterfaceClass(TGPResource* subject, int32_t id) {
+  return LoadClass<TOneInterface>(InterfaceClasses(), subject, kInterfaceClasses, id);
+}
+
+TOneCursor* GetCursorClass(TGPResource* main, int32_t id) {
+  return LoadClass<TOneCursor>(CursorClasses(), main, kCursorClasses, id);
+}
+
+void ClearCursorClasses() { CursorClasses().Clear(); }
+
+void AddEffectClass(std::unique_ptr<TOneEffects> effect) { EffectClasses().Add(std::move(effect)); }
+
+void AddCursorClass(std::unique_ptr<TOneCursor> cursor) { CursorClasses().Add(std::move(cursor)); }
+
+void AddInterfaceClass(std::unique_ptr<TOneInterface> gauge) { InterfaceClasses().Add(std::move(gauge)); }
 
 void AddObjectClass(std::unique_ptr<TStructureSlide> slides) { ObjectClasses().Add(std::move(slides)); }
 

@@ -21,6 +21,20 @@ TPictureItem* LoadSlidePicture(TDXRegisterAnimate& registry, TGPResource* archiv
                       transparent, kTransparentColor);
 }
 
+// Registers the picture a cursor, effect or gauge class names in `name`; an empty name (a
+// picture that failed before) is not looked for again.
+TPictureItem* LoadClassPicture(TDXRegisterAnimate& registry, TGPResource* archive, std::string_view section,
+                               std::string& name, int32_t patternWidth, int32_t patternHeight) {
+  if (name.empty()) return nullptr;
+  if (TPictureItem* item = registry.Find(name)) return item;
+  std::optional<platform::Surface> picture = ReadPicture(archive, section, name);
+  if (!picture) {
+    name.clear();
+    return nullptr;
+  }
+  return registry.Add(name, std::move(*picture), patternWidth, patternHeight, true, kTransparentColor);
+}
+
 }  // namespace
 
 std::optional<platform::Surface> ReadPicture(TGPResource* archive, std::string_view section,
@@ -46,4 +60,22 @@ TPictureItem* GetElementPicture(TDXRegisterAnimate& registry, TGPResource* archi
   if (!load) return nullptr;
   const std::string& name = TPictureNames::Global().Name(plMapElement, slide->IDName);
   return LoadSlidePicture(registry, archive, slide, "BMP_MapElement", name, false);
+}
+
+TPictureItem* GetEffectPicture(TDXRegisterAnimate& registry, TGPResource* subject, TOneEffects* effect) {
+  if (effect == nullptr) return nullptr;
+  return LoadClassPicture(registry, subject, "BMP_Effects", effect->IDClasse, effect->PatternWidth,
+                          effect->PatternHeight);
+}
+
+TPictureItem* GetCursorPicture(TDXRegisterAnimate& registry, TGPResource* main, TOneCursor* cursor) {
+  if (cursor == nullptr) return nullptr;
+  return LoadClassPicture(registry, main, "BMP_Cursors", cursor->IDClasse, cursor->PatternWidth,
+                          cursor->PatternHeight);
+}
+
+TPictureItem* GetGaugePicture(TDXRegisterAnimate& registry, TGPResource* subject, TOneInterface* gauge) {
+  if (gauge == nullptr) return nullptr;
+  return LoadClassPicture(registry, subject, "BMP_Interface", gauge->IDClasse, gauge->PatternWidth,
+                          gauge->PatternHeight);
 }

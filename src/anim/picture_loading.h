@@ -7,6 +7,9 @@
 #include "anim/image_registry.h"
 
 class TGPResource;
+class TOneCursor;
+class TOneEffects;
+class TOneInterface;
 class TOneSlide;
 
 // The colour that marks see-through pixels in every sprite, cursor and effect picture.
@@ -27,3 +30,11 @@ TPictureItem* GetUnitPicture(TDXRegisterAnimate& registry, TGPResource* archive,
 // only an already registered picture is returned.
 TPictureItem* GetElementPicture(TDXRegisterAnimate& registry, TGPResource* archive, TOneSlide* slide,
                                 bool load);
+
+// The picture of an effect ("BMP_Effects" of the subject archive), cursor ("BMP_Cursors" of the
+// main archive) or gauge ("BMP_Interface" of the subject archive) class, registered on first use
+// under the class's picture name. A class whose picture cannot be had gets an empty picture name
+// and is not looked up again.
+TPictureItem* GetEffectPicture(TDXRegisterAnimate& registry, TGPResource* subject, TOneEffects* effect);
+TPictureItem* GetCursorPicture(TDXRegisterAnimate& registry, TGPResource* main, TOneCursor* cursor);
+TPictureItem* GetGaugePicture(TDXRegisterAnimate& registry, TGPResource* subject, TOneInterface* gauge);

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
+#include "anim/class_tables.h"
 #include "data/streams.h"
-#include "engine/effect_classes.h"
 #include "orders_world.h"
 #include "script/code.h"
 #include "script/formats/compiled_script.h"
