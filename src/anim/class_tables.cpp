@@ -9,36 +9,18 @@
 
 namespace {
 
-using TObjectClasses = TClassList<TStructureSlide, &TStructureSlide::ClassIndex>;
-using TElementClasses = TClassList<TElementSlide, &TElementSlide::ClassIndex>;
+// The five process-wide class lists, each owning its items.
+struct TClassLists {
+  TClassList<TStructureSlide, &TStructureSlide::ClassIndex> Objects;
+  TClassList<TElementSlide, &TElementSlide::ClassIndex> Elements;
+  TClassList<TOneEffects, &TOneEffects::IDName> Effects;
+  TClassList<TOneInterface, &TOneInterface::IDName> Interfaces;
+  TClassList<TOneCursor, &TOneCursor::IDName> Cursors;
+};
 
-TObjectClasses& ObjectClasses() {
-  static TObjectClasses list;
-  return list;
-}
-
-TElementClasses& ElementClasses() {
-  static TElementClasses list;
-  return list;
-}
-
-using TEffectClasses = TClassList<TOneEffects, &TOneEffects::IDName>;
-using TInterfaceClasses = TClassList<TOneInterface, &TOneInterface::IDName>;
-using TCursorClasses = TClassList<TOneCursor, &TOneCursor::IDName>;
-
-TEffectClasses& EffectClasses() {
-  static TEffectClasses list;
-  return list;
-}
-
-TInterfaceClasses& InterfaceClasses() {
-  static TInterfaceClasses list;
-  return list;
-}
-
-TCursorClasses& CursorClasses() {
-  static TCursorClasses list;
-  return list;
+TClassLists& Lists() {
+  static TClassLists lists;
+  return lists;
 }
 
 // The slides of a moving-object or map-element class. A missing section or entry is no class;
@@ -80,43 +62,43 @@ T* LoadClass(TList& list, TGPResource* archive, const TClassSource& source, int3
 }  // namespace
 
 TStructureSlide* GetObjectClass(TGPResource* archive, int32_t classIndex) {
-  return GetClass<TStructureSlide>(ObjectClasses(), archive, classIndex, kObjectClasses);
+  return GetClass<TStructureSlide>(Lists().Objects, archive, classIndex, kObjectClasses);
 }
 
 TElementSlide* GetElementClass(TGPResource* archive, int32_t classIndex) {
-  return GetClass<TElementSlide>(ElementClasses(), archive, classIndex, kElementClasses);
+  return GetClass<TElementSlide>(Lists().Elements, archive, classIndex, kElementClasses);
 }
 
 void ClearGameClasses() {
-  ObjectClasses().Clear();
-  ElementClasses().Clear();
-  EffectClasses().Clear();
-  InterfaceClasses().Clear();
+  Lists().Objects.Clear();
+  Lists().Elements.Clear();
+  Lists().Effects.Clear();
+  Lists().Interfaces.Clear();
 }
 
 TOneEffects* GetEffectClass(TGPResource* subject, int32_t id) {
-  return LoadClass<TOneEffects>(EffectClasses(), subject, kEffectClasses, id);
+  return LoadClass<TOneEffects>(Lists().Effects, subject, kEffectClasses, id);
 }
 
 TOneInterface* GetInterfaceClass(TGPResource* subject, int32_t id) {
-  return LoadClass<TOneInterface>(InterfaceClasses(), subject, kInterfaceClasses, id);
+  return LoadClass<TOneInterface>(Lists().Interfaces, subject, kInterfaceClasses, id);
 }
 
 TOneCursor* GetCursorClass(TGPResource* main, int32_t id) {
-  return LoadClass<TOneCursor>(CursorClasses(), main, kCursorClasses, id);
+  return LoadClass<TOneCursor>(Lists().Cursors, main, kCursorClasses, id);
 }
 
-void ClearCursorClasses() { CursorClasses().Clear(); }
+void ClearCursorClasses() { Lists().Cursors.Clear(); }
 
-void AddEffectClass(std::unique_ptr<TOneEffects> effect) { EffectClasses().Add(std::move(effect)); }
+void AddEffectClass(std::unique_ptr<TOneEffects> effect) { Lists().Effects.Add(std::move(effect)); }
 
-void AddCursorClass(std::unique_ptr<TOneCursor> cursor) { CursorClasses().Add(std::move(cursor)); }
+void AddCursorClass(std::unique_ptr<TOneCursor> cursor) { Lists().Cursors.Add(std::move(cursor)); }
 
-void AddInterfaceClass(std::unique_ptr<TOneInterface> gauge) { InterfaceClasses().Add(std::move(gauge)); }
+void AddInterfaceClass(std::unique_ptr<TOneInterface> gauge) { Lists().Interfaces.Add(std::move(gauge)); }
 
-void AddObjectClass(std::unique_ptr<TStructureSlide> slides) { ObjectClasses().Add(std::move(slides)); }
+void AddObjectClass(std::unique_ptr<TStructureSlide> slides) { Lists().Objects.Add(std::move(slides)); }
 
-void AddElementClass(std::unique_ptr<TElementSlide> slide) { ElementClasses().Add(std::move(slide)); }
+void AddElementClass(std::unique_ptr<TElementSlide> slide) { Lists().Elements.Add(std::move(slide)); }
 
 std::unique_ptr<TGPGeneralObject> LoadClassRecord(TGPResource* archive, int32_t idClass) {
   if (idClass < 1 || idClass > kObjectClasses.MaxIndex) return nullptr;
