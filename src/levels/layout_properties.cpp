@@ -10,138 +10,145 @@ namespace {
 
 using K = TPropertyKind;
 
-// The screen element classes as the interface declares them, root first. Integer fields of
-// 8 bits are Byte, Booleans are Boolean, events are Method.
-const TClassDeclaration kInterface{"TGPInterface",
-                                   nullptr,
-                                   {
-                                       {"OnGPBeginVibration", K::Method},
-                                       {"OnGPVibration", K::Method},
-                                       {"OnGPEndVibration", K::Method},
-                                       {"OnGPSplinterEvent", K::Method},
-                                       {"OnGPMove", K::Method},
-                                       {"OnGPSetKind", K::Method},
-                                       {"OnDXKeyDown", K::Method},
-                                       {"OnGPMouseDown", K::Method},
-                                       {"Cursor", K::Integer},
-                                   }};
-
-const TClassDeclaration kBaseInterface{"TGPBaseInterface",
-                                       &kInterface,
-                                       {
-                                           {"PatternWidth", K::Integer},
-                                           {"PatternHeight", K::Integer},
-                                           {"Name", K::String},
-                                           {"Paint", K::String},
-                                           {"Transparent", K::Boolean},
-                                           {"TransparentColor", K::Integer},
-                                           {"Visible", K::Boolean},
-                                           {"OnGPClick", K::Method},
-                                           {"OnGPExit", K::Method},
-                                           {"OnGPEnter", K::Method},
-                                       }};
-
-const TClassDeclaration kForm{"TGPForm",
-                              &kBaseInterface,
+// The screen element classes as the interface declares them, root first: integer fields of
+// 8 bits are Byte, Booleans are Boolean, events are Method. Made on first use, so no other
+// file's start-up code can find them unmade.
+struct TElementDeclarations {
+  TClassDeclaration Interface{"TGPInterface",
+                              nullptr,
                               {
-                                  {"Alignment", K::Enumeration},
-                                  {"Condition", K::Enumeration},
-                                  {"MIDIFile", K::String},
-                                  {"TimeShow", K::Integer},
-                                  {"TicksShow", K::Integer},
-                                  {"OnGPCreate", K::Method},
-                                  {"OnGPShow", K::Method},
-                                  {"OnGPHide", K::Method},
+                                  {"OnGPBeginVibration", K::Method},
+                                  {"OnGPVibration", K::Method},
+                                  {"OnGPEndVibration", K::Method},
+                                  {"OnGPSplinterEvent", K::Method},
+                                  {"OnGPMove", K::Method},
+                                  {"OnGPSetKind", K::Method},
+                                  {"OnDXKeyDown", K::Method},
+                                  {"OnGPMouseDown", K::Method},
+                                  {"Cursor", K::Integer},
                               }};
 
-const TClassDeclaration kButton{"TGPButton",
-                                &kForm,
-                                {
-                                    {"Enabled", K::Boolean},
-                                    {"Left", K::Integer},
-                                    {"Top", K::Integer},
-                                    {"FocusAnimat", K::String},
-                                }};
-
-const TClassDeclaration kCheckBox{"TGPCheckBox", &kButton, {{"Checked", K::Boolean}}};
-
-const TClassDeclaration kTrackBar{"TGPTrackBar",
-                                  &kButton,
+  TClassDeclaration BaseInterface{"TGPBaseInterface",
+                                  &Interface,
                                   {
-                                      {"Min", K::Integer},
-                                      {"Max", K::Integer},
-                                      {"Value", K::Integer},
-                                      {"Width", K::Integer},
-                                      {"Height", K::Integer},
+                                      {"PatternWidth", K::Integer},
+                                      {"PatternHeight", K::Integer},
+                                      {"Name", K::String},
+                                      {"Paint", K::String},
+                                      {"Transparent", K::Boolean},
+                                      {"TransparentColor", K::Integer},
+                                      {"Visible", K::Boolean},
+                                      {"OnGPClick", K::Method},
+                                      {"OnGPExit", K::Method},
+                                      {"OnGPEnter", K::Method},
                                   }};
 
-const TClassDeclaration kControls{"TGPControls",
-                                  &kButton,
-                                  {
-                                      {"Font", K::Class},
-                                      {"FontName", K::String},
-                                      {"FontSize", K::Byte},
-                                      {"FontColorFront", K::Integer},
-                                      {"FontColorBackground", K::Integer},
-                                      {"OnGPKeyDown", K::Method},
-                                  }};
+  TClassDeclaration Form{"TGPForm",
+                         &BaseInterface,
+                         {
+                             {"Alignment", K::Enumeration},
+                             {"Condition", K::Enumeration},
+                             {"MIDIFile", K::String},
+                             {"TimeShow", K::Integer},
+                             {"TicksShow", K::Integer},
+                             {"OnGPCreate", K::Method},
+                             {"OnGPShow", K::Method},
+                             {"OnGPHide", K::Method},
+                         }};
 
-const TClassDeclaration kEdit{"TGPEdit", &kControls, {}};
+  TClassDeclaration Button{"TGPButton",
+                           &Form,
+                           {
+                               {"Enabled", K::Boolean},
+                               {"Left", K::Integer},
+                               {"Top", K::Integer},
+                               {"FocusAnimat", K::String},
+                           }};
 
-const TClassDeclaration kGrid{"TGPCustomGrid",
-                              &kControls,
-                              {
-                                  {"ColCount", K::Integer},
-                                  {"RowCount", K::Integer},
-                                  {"FixedCols", K::Integer},
-                                  {"FixedRows", K::Integer},
-                                  {"ColPaint", K::String},
-                                  {"RowPaint", K::String},
-                                  {"NameEdit", K::String},
-                              }};
+  TClassDeclaration CheckBox{"TGPCheckBox", &Button, {{"Checked", K::Boolean}}};
 
-const TClassDeclaration kLabel{"TGPLabel",
-                               &kBaseInterface,
-                               {
-                                   {"Text", K::String},
-                                   {"Font", K::Class},
-                                   {"Left", K::Integer},
-                                   {"Top", K::Integer},
-                                   {"Alignment", K::Enumeration},
-                                   {"PaintAlways", K::Boolean},
-                                   {"Twinkle", K::Integer},
-                                   {"FontName", K::String},
-                                   {"FontSize", K::Byte},
-                                   {"FontCopies", K::Byte},
-                                   {"FontCopiesDirection", K::Enumeration},
-                                   {"FontDX", K::Float},
-                                   {"FontDY", K::Float},
-                                   {"FontRotated", K::Float},
-                                   {"FontColorFront", K::Integer},
-                                   {"FontColorBackground", K::Integer},
-                                   {"FontDirection", K::Float},
-                               }};
+  TClassDeclaration TrackBar{"TGPTrackBar",
+                             &Button,
+                             {
+                                 {"Min", K::Integer},
+                                 {"Max", K::Integer},
+                                 {"Value", K::Integer},
+                                 {"Width", K::Integer},
+                                 {"Height", K::Integer},
+                             }};
 
-// The image redeclares Paint, which keeps its place among the base properties.
-const TClassDeclaration kImage{"TGPImage",
-                               &kBaseInterface,
-                               {
-                                   {"Alignment", K::Enumeration},
-                                   {"Left", K::Integer},
-                                   {"Top", K::Integer},
-                                   {"Paint", K::String},
-                               }};
+  TClassDeclaration Controls{"TGPControls",
+                             &Button,
+                             {
+                                 {"Font", K::Class},
+                                 {"FontName", K::String},
+                                 {"FontSize", K::Byte},
+                                 {"FontColorFront", K::Integer},
+                                 {"FontColorBackground", K::Integer},
+                                 {"OnGPKeyDown", K::Method},
+                             }};
 
-const TClassDeclaration kRollImage{"TGPRollImage", &kImage, {{"RollTick", K::Byte}}};
+  TClassDeclaration Edit{"TGPEdit", &Controls, {}};
 
-const std::map<std::string_view, const TClassDeclaration*, std::less<>> kDeclarations = {
-    {"TGPInterface", &kInterface}, {"TGPBaseInterface", &kBaseInterface},
-    {"TGPForm", &kForm},           {"TGPButton", &kButton},
-    {"TGPCheckBox", &kCheckBox},   {"TGPTrackBar", &kTrackBar},
-    {"TGPControls", &kControls},   {"TGPEdit", &kEdit},
-    {"TGPCustomGrid", &kGrid},     {"TGPLabel", &kLabel},
-    {"TGPImage", &kImage},         {"TGPRollImage", &kRollImage},
+  TClassDeclaration Grid{"TGPCustomGrid",
+                         &Controls,
+                         {
+                             {"ColCount", K::Integer},
+                             {"RowCount", K::Integer},
+                             {"FixedCols", K::Integer},
+                             {"FixedRows", K::Integer},
+                             {"ColPaint", K::String},
+                             {"RowPaint", K::String},
+                             {"NameEdit", K::String},
+                         }};
+
+  TClassDeclaration Label{"TGPLabel",
+                          &BaseInterface,
+                          {
+                              {"Text", K::String},
+                              {"Font", K::Class},
+                              {"Left", K::Integer},
+                              {"Top", K::Integer},
+                              {"Alignment", K::Enumeration},
+                              {"PaintAlways", K::Boolean},
+                              {"Twinkle", K::Integer},
+                              {"FontName", K::String},
+                              {"FontSize", K::Byte},
+                              {"FontCopies", K::Byte},
+                              {"FontCopiesDirection", K::Enumeration},
+                              {"FontDX", K::Float},
+                              {"FontDY", K::Float},
+                              {"FontRotated", K::Float},
+                              {"FontColorFront", K::Integer},
+                              {"FontColorBackground", K::Integer},
+                              {"FontDirection", K::Float},
+                          }};
+
+  // The image redeclares Paint, which keeps its place among the base properties.
+  TClassDeclaration Image{"TGPImage",
+                          &BaseInterface,
+                          {
+                              {"Alignment", K::Enumeration},
+                              {"Left", K::Integer},
+                              {"Top", K::Integer},
+                              {"Paint", K::String},
+                          }};
+
+  TClassDeclaration RollImage{"TGPRollImage", &Image, {{"RollTick", K::Byte}}};
 };
+
+const std::map<std::string_view, const TClassDeclaration*, std::less<>>& Declarations() {
+  static const TElementDeclarations d;
+  static const std::map<std::string_view, const TClassDeclaration*, std::less<>> byName = {
+      {"TGPInterface", &d.Interface}, {"TGPBaseInterface", &d.BaseInterface},
+      {"TGPForm", &d.Form},           {"TGPButton", &d.Button},
+      {"TGPCheckBox", &d.CheckBox},   {"TGPTrackBar", &d.TrackBar},
+      {"TGPControls", &d.Controls},   {"TGPEdit", &d.Edit},
+      {"TGPCustomGrid", &d.Grid},     {"TGPLabel", &d.Label},
+      {"TGPImage", &d.Image},         {"TGPRollImage", &d.RollImage},
+  };
+  return byName;
+}
 
 TLayoutKind LayoutKind(TPropertyKind kind) {
   switch (kind) {
@@ -167,8 +174,8 @@ TLayoutKind LayoutKind(TPropertyKind kind) {
 }  // namespace
 
 const TClassDeclaration& ElementDeclaration(std::string_view className) {
-  auto it = kDeclarations.find(className);
-  if (it == kDeclarations.end()) throw std::logic_error("no screen element class " + std::string(className));
+  auto it = Declarations().find(className);
+  if (it == Declarations().end()) throw std::logic_error("no screen element class " + std::string(className));
   return *it->second;
 }
 
