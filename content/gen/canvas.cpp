@@ -33,7 +33,7 @@ TBitmapImage Canvas::ToBitmap(uint16_t transparentKey, Rgb edge) const {
       continue;
     }
     const Rgb c = Mix(edge, p.Colour, p.Alpha);
-    uint16_t pixel = Rgb565(channel(c.R), channel(c.G), channel(c.B));
+    uint16_t pixel = platform::Rgb565(channel(c.R), channel(c.G), channel(c.B));
     // A drawn pixel must never turn into the key by rounding.
     if (pixel == transparentKey) pixel ^= 1;
     image.Pixels.push_back(pixel);

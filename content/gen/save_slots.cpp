@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     TBitmapImage blank;
     blank.Width = kPreviewWidth;
     blank.Height = kPreviewHeight;
-    blank.Pixels.assign(static_cast<size_t>(kPreviewWidth * kPreviewHeight), Rgb565(6, 10, 22));
+    blank.Pixels.assign(static_cast<size_t>(kPreviewWidth * kPreviewHeight), platform::Rgb565(6, 10, 22));
     WriteFile(folder / "Save_User" / "empty.bin", std::vector<uint8_t>(kRecordSize, 0));
     WriteFile(folder / "Save_BMP" / "empty.bmp", EncodeBitmap24(blank));
     std::ofstream manifest(folder / "manifest", std::ios::app);

@@ -8,7 +8,6 @@
 // steps of the bat, for example) and rows (animation phases), its standing order and how to draw
 // one frame. Pictures and descriptions come from the same row, so they always agree.
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "anim/picture_loading.h"
+#include "platform/sys/text.h"
 #include "subject_sprites.h"
 
 namespace fs = std::filesystem;
@@ -380,11 +380,8 @@ Canvas DrawPreview(const Look& look) {
 }
 
 void Generate(const fs::path& folder) {
-  std::string name = folder.filename().string();
-  std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char ch) { return std::tolower(ch); });
-  const Look look = lower == "glacier" ? GlacierLook() : MeadowLook();
+  const std::string name = folder.filename().string();
+  const Look look = platform::SameTextAscii(name, "glacier") ? GlacierLook() : MeadowLook();
   const int backgrounds = 4;
   const std::vector<Unit> units = Units(look);
   const Rgb edge = Mix(look.FieldTop, look.FieldBottom, 0.5f);

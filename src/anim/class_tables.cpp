@@ -3,106 +3,113 @@
 #include <optional>
 #include <string>
 
-#include "anim/picture_loading.h"
-#include "data/resource_archive.h"
+#include "anim/class_list.h"
+#include "anim/entry_stream.h"
 #include "data/streams.h"
-#include "engine/kernel.h"
-#include "platform/sys/paths.h"
 
 namespace {
 
-// The lists keep every class loaded for the current game; a class is found by its index.
-template <typename T>
-struct TClassList {
-  std::vector<std::unique_ptr<T>> Items;
-
-  T* Find(int32_t classIndex) const {
-    for (const auto& item : Items) {
-      if (item->ClassIndex == classIndex) return item.get();
-    }
-    return nullptr;
-  }
+// The five process-wide class lists, each owning its items.
+struct TClassLists {
+  TClassList<TStructureSlide, &TStructureSlide::ClassIndex> Objects;
+  TClassList<TElementSlide, &TElementSlide::ClassIndex> Elements;
+  TClassList<TOneEffects, &TOneEffects::IDName> Effects;
+  TClassList<TOneInterface, &TOneInterface::IDName> Interfaces;
+  TClassList<TOneCursor, &TOneCursor::IDName> Cursors;
 };
 
-TClassList<TStructureSlide>& ObjectClasses() {
-  static TClassList<TStructureSlide> list;
-  return list;
+TClassLists& Lists() {
+  static TClassLists lists;
+  return lists;
 }
 
-TClassList<TElementSlide>& ElementClasses() {
-  static TClassList<TElementSlide> list;
-  return list;
-}
-
-// Reads `count` components of the entry named by the picture set for `index`: from the subject
-// archive's section, or from the folder file "<name><extension>" when no archive is open.
-// nullopt when the picture set names no entry or the archive lacks the section or entry.
-template <typename T>
-std::optional<std::vector<std::unique_ptr<T>>> ReadEntry(TGPKernel* kernel, std::string_view section,
-                                                         TPictureList list, int32_t index,
-                                                         std::string_view extension, int32_t count) {
-  const std::string& name = TPictureNames::Global().Name(list, index);
-  // An index the picture set does not name is no class at all.
-  if (name.empty()) return std::nullopt;
-  TGPResource* archive = kernel != nullptr ? kernel->LevelResource.get() : nullptr;
-  if (archive != nullptr) {
-    if (!archive->Locate(section, name)) return std::nullopt;
-    return ReadDescriptions<T>(*archive, count);
-  }
-  TFileStream file(platform::FindFileIgnoringCase(ResourceFolder(), name + std::string(extension)), 64);
-  return ReadDescriptions<T>(file, count);
-}
-
-template <typename TSlides>
-TSlides* GetClass(TClassList<TSlides>& classes, TGPKernel* kernel, int32_t classIndex,
-                  const TClassSource& source) {
+// The slides of a moving-object or map-element class. A missing section or entry is no class;
+// errors while reading reach the caller, and so does a missing folder file: without an archive
+// the class files are all the game has.
+template <typename TSlides, typename TList>
+TSlides* GetClass(TList& classes, TGPResource* archive, int32_t classIndex, const TClassSource& source) {
   if (TSlides* found = classes.Find(classIndex)) return found;
   if (classIndex < 1 || classIndex > source.MaxIndex) return nullptr;
-  auto slides = ReadEntry<TOneSlide>(kernel, source.Section, source.NameList, classIndex, source.Extension,
-                                     source.Components);
-  if (!slides) return nullptr;
+  const std::string& name = TPictureNames::Global().Name(source.NameList, classIndex);
+  // An index the picture set does not name is no class at all.
+  if (name.empty()) return nullptr;
+  TEntryStream stream = OpenEntry(archive, source.Section, name, source.Extension);
+  if (!stream) {
+    if (archive == nullptr) throw EFOpenError("no class file " + name + std::string(source.Extension));
+    return nullptr;
+  }
   auto item = std::make_unique<TSlides>();
+  item->Slides = ReadDescriptions<TOneSlide>(*stream, source.Components);
   item->Loaded = 1;
   item->ClassIndex = classIndex;
-  item->Slides = std::move(*slides);
-  classes.Items.push_back(std::move(item));
-  return classes.Items.back().get();
+  return classes.Add(std::move(item));
+}
+
+// A cursor, effect or gauge class. A class that cannot be read is simply not there: nothing is
+// drawn for it. A class is found again only by the identifier its stream sets, as the lists
+// are searched by that.
+template <typename T, typename TList>
+T* LoadClass(TList& list, TGPResource* archive, const TClassSource& source, int32_t id) {
+  if (T* found = list.Find(id)) return found;
+  if (id < 1 || id > source.MaxIndex) return nullptr;
+  const std::string& name = TPictureNames::Global().Name(source.NameList, id);
+  if (name.empty()) return nullptr;
+  auto read = ReadEntry(archive, source.Section, name, source.Extension,
+                        [](TStream& stream) { return std::move(ReadDescriptions<T>(stream, 1).front()); });
+  return read ? list.Add(std::move(*read)) : nullptr;
 }
 
 }  // namespace
 
-TStructureSlide* GetObjectClass(TGPKernel* kernel, int32_t classIndex) {
-  return GetClass(ObjectClasses(), kernel, classIndex, kObjectClasses);
+TStructureSlide* GetObjectClass(TGPResource* archive, int32_t classIndex) {
+  return GetClass<TStructureSlide>(Lists().Objects, archive, classIndex, kObjectClasses);
 }
 
-TElementSlide* GetElementClass(TGPKernel* kernel, int32_t classIndex) {
-  return GetClass(ElementClasses(), kernel, classIndex, kElementClasses);
+TElementSlide* GetElementClass(TGPResource* archive, int32_t classIndex) {
+  return GetClass<TElementSlide>(Lists().Elements, archive, classIndex, kElementClasses);
 }
 
 void ClearGameClasses() {
-  ObjectClasses().Items.clear();
-  ElementClasses().Items.clear();
+  Lists().Objects.Clear();
+  Lists().Elements.Clear();
+  Lists().Effects.Clear();
+  Lists().Interfaces.Clear();
 }
 
-void AddObjectClass(std::unique_ptr<TStructureSlide> slides) {
-  ObjectClasses().Items.push_back(std::move(slides));
+TOneEffects* GetEffectClass(TGPResource* subject, int32_t id) {
+  return LoadClass<TOneEffects>(Lists().Effects, subject, kEffectClasses, id);
 }
 
-void AddElementClass(std::unique_ptr<TElementSlide> slide) {
-  ElementClasses().Items.push_back(std::move(slide));
+TOneInterface* GetInterfaceClass(TGPResource* subject, int32_t id) {
+  return LoadClass<TOneInterface>(Lists().Interfaces, subject, kInterfaceClasses, id);
 }
 
-std::unique_ptr<TGPGeneralObject> LoadClassRecord(TGPKernel* kernel, int32_t idClass) {
+TOneCursor* GetCursorClass(TGPResource* main, int32_t id) {
+  return LoadClass<TOneCursor>(Lists().Cursors, main, kCursorClasses, id);
+}
+
+void ClearCursorClasses() { Lists().Cursors.Clear(); }
+
+void AddEffectClass(std::unique_ptr<TOneEffects> effect) { Lists().Effects.Add(std::move(effect)); }
+
+void AddCursorClass(std::unique_ptr<TOneCursor> cursor) { Lists().Cursors.Add(std::move(cursor)); }
+
+void AddInterfaceClass(std::unique_ptr<TOneInterface> gauge) { Lists().Interfaces.Add(std::move(gauge)); }
+
+void AddObjectClass(std::unique_ptr<TStructureSlide> slides) { Lists().Objects.Add(std::move(slides)); }
+
+void AddElementClass(std::unique_ptr<TElementSlide> slide) { Lists().Elements.Add(std::move(slide)); }
+
+std::unique_ptr<TGPGeneralObject> LoadClassRecord(TGPResource* archive, int32_t idClass) {
   if (idClass < 1 || idClass > kObjectClasses.MaxIndex) return nullptr;
-  std::optional<std::vector<std::unique_ptr<TGPGeneralObject>>> records;
-  try {
-    records = ReadEntry<TGPGeneralObject>(kernel, "GeneralObject_Unit", plUnit, idClass, ".go", 1);
-  } catch (const EFOpenError&) {
-    // Without an archive, a class whose record file is missing has no class values.
-    return nullptr;
-  }
-  if (!records || records->empty()) return nullptr;
-  std::unique_ptr<TGPGeneralObject> record = std::move(records->front());
+  const std::string& name = TPictureNames::Global().Name(plUnit, idClass);
+  if (name.empty()) return nullptr;
+  // No record is no class values; a damaged one reaches the caller.
+  TEntryStream stream = OpenEntry(archive, "GeneralObject_Unit", name, ".go");
+  if (!stream) return nullptr;
+  std::vector<std::unique_ptr<TGPGeneralObject>> records = ReadDescriptions<TGPGeneralObject>(*stream, 1);
+  if (records.empty()) return nullptr;
+  std::unique_ptr<TGPGeneralObject> record = std::move(records.front());
   record->ClassNumber = idClass;
   record->ApplyWeaponText();
   return record;

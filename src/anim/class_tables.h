@@ -5,7 +5,7 @@
 
 #include "anim/formats/class_descriptions.h"
 
-class TGPKernel;
+class TGPResource;
 
 using TListOneSlide = std::vector<std::unique_ptr<TOneSlide>>;
 
@@ -24,21 +24,36 @@ struct TElementSlide {
 };
 
 // The process-wide lists of class descriptions, loaded by class index on first use from the
-// kernel's subject archive (or, without one, from the resource folder) and kept until the game
-// is destroyed. Errors while reading a class reach the caller.
+// subject archive (or, when it is nullptr, from the resource folder) and kept until the game is
+// destroyed. Errors while reading a class reach the caller.
 
 // The slides of a moving-object class (1..156), or nullptr when it has none.
-TStructureSlide* GetObjectClass(TGPKernel* kernel, int32_t classIndex);
+TStructureSlide* GetObjectClass(TGPResource* archive, int32_t classIndex);
 // The slide of a map-element class (1..11), or nullptr.
-TElementSlide* GetElementClass(TGPKernel* kernel, int32_t classIndex);
-// Forgets the object and map-element classes.
+TElementSlide* GetElementClass(TGPResource* archive, int32_t classIndex);
+// Forgets the classes of the subject (a game was destroyed): object, map-element, effect and
+// gauge classes; cursor classes stay.
 void ClearGameClasses();
 
 // The class record of an object class, read from the subject archive's "GeneralObject_Unit" (or
 // the file "<unit name>.go" without an archive), its weapon text applied; nullptr when there is
 // none.
-std::unique_ptr<TGPGeneralObject> LoadClassRecord(TGPKernel* kernel, int32_t idClass);
+std::unique_ptr<TGPGeneralObject> LoadClassRecord(TGPResource* archive, int32_t idClass);
+
+// The effect classes (phantoms), gauge classes and cursor classes (the pointer), found by
+// identifier and loaded on first use: effects from the subject archive's "Classes_Effects",
+// gauges from its "Classes_Interface", cursors from the main archive's "Cursors" (or the ".ef",
+// ".si" and ".cr" files in the resource folder without an archive). A class that cannot be
+// read gives nullptr (traced once). Effect and gauge classes go with the subject; cursor
+// classes stay for the whole run.
+TOneEffects* GetEffectClass(TGPResource* subject, int32_t id);
+TOneInterface* GetInterfaceClass(TGPResource* subject, int32_t id);
+TOneCursor* GetCursorClass(TGPResource* main, int32_t id);
+void ClearCursorClasses();
 
 // Classes made in code rather than read (tests, generated levels) join the lists here.
 void AddObjectClass(std::unique_ptr<TStructureSlide> slides);
 void AddElementClass(std::unique_ptr<TElementSlide> slide);
+void AddEffectClass(std::unique_ptr<TOneEffects> effect);
+void AddCursorClass(std::unique_ptr<TOneCursor> cursor);
+void AddInterfaceClass(std::unique_ptr<TOneInterface> gauge);

@@ -1,9 +1,9 @@
 #include "anim/image_registry.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "data/bitmap_codec.h"
+#include "platform/sys/text.h"
 
 namespace {
 
@@ -44,23 +44,14 @@ platform::Surface SurfaceFromBitmap(const TBitmapImage& image) {
   return surface;
 }
 
-namespace {
-
-unsigned char Lower(char c) {
-  return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-}  // namespace
-
 size_t TDXRegisterAnimate::NameHash::operator()(std::string_view name) const {
   size_t h = 14695981039346656037ull;  // FNV-1a over the lower-cased bytes
-  for (char c : name) h = (h ^ Lower(c)) * 1099511628211ull;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(platform::LowerAscii(c))) * 1099511628211ull;
   return h;
 }
 
 bool TDXRegisterAnimate::NameEqual::operator()(std::string_view a, std::string_view b) const {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return platform::SameTextAscii(a, b);
 }
 
 TPictureItem* TDXRegisterAnimate::Find(std::string_view name) const {

@@ -1,6 +1,5 @@
 #include "app/game_session.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "engine/structure_pool.h"
 #include "levels/level_stream.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/text.h"
 #include "ui/data_fields.h"
 
 namespace {
@@ -36,11 +36,6 @@ constexpr double kMaxSpeedFactor = 16;
 constexpr int32_t kdBallResting = 0x00200000;  // the ball waits on the bat
 constexpr int32_t kdBatCarries = 0x00400000;   // a ball rests on the bat
 constexpr int32_t kdBatExit = 0x00800000;      // the bat touched the exit token
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The level's speed factor for a difficulty: the pair's 8 bytes read as a floating-point
 // number. Levels that keep two small integers there instead (the caps) read as a factor of 1,
@@ -250,7 +245,7 @@ void TGameSession::OnGPCreateGames(TObject*, const std::string& name) {
   std::unique_ptr<TLevelStream> stream;
   TGPResource* archive = nullptr;
   try {
-    if (Upper(std::filesystem::path(name).extension().string()) != ".IG") {
+    if (platform::UpperAscii(std::filesystem::path(name).extension().string()) != ".IG") {
       stream = std::make_unique<TLevelStream>(name, header, fmOpenReadShared);
     } else {
       Kernel.LevelResource = std::make_unique<TGPResource>(

@@ -38,11 +38,14 @@
 #include "platform/sys/registry.h"
 #include "platform/sys/single_instance.h"
 #include "platform/sys/system_info.h"
+#include "platform/sys/trace.h"
 #include "ui/data_fields.h"
 #include "ui/font.h"
 #include "ui/layout_reader.h"
 
 namespace {
+
+using platform::Trace;
 
 constexpr const char* kInstanceName = "tezbrolin";
 constexpr uint16_t kVkF10 = 121;
@@ -51,12 +54,6 @@ constexpr const char* kStartLevelSwitch = "09D4D0CCB3FB8AC0D6AA";
 constexpr uint32_t kTimerInterval = 17;
 constexpr int32_t kClientWidth = 800;
 constexpr int32_t kClientHeight = 600;
-
-// Start-up and shutdown leave a line on standard error when TEZBROLIN_TRACE is set, so tests and
-// bug reports can see how far the program came; the game keeps no log file.
-void Trace(const std::string& line) {
-  if (std::getenv("TEZBROLIN_TRACE")) std::fprintf(stderr, "tezbrolin: %s\n", line.c_str());
-}
 
 }  // namespace
 
@@ -224,7 +221,7 @@ void TDlg_Tezbrolin::StartEngine() {
   HideTaskbar();
   // The trace marks the first picture on the screen and, at the end, how evenly the frames came,
   // so start-up and pacing can be measured on the real program.
-  if (std::getenv("TEZBROLIN_TRACE"))
+  if (platform::Tracing())
     Kernel->OnDraw = TNotifyEvent([this](TObject*) {
       if (!firstFrameTraced_) {
         Trace("first frame drawn");

@@ -22,6 +22,7 @@
 #include "levels/level_stream.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/shell_open.h"
+#include "platform/sys/text.h"
 #include "ui/controls.h"
 #include "ui/data_fields.h"
 #include "ui/grid.h"
@@ -59,22 +60,6 @@ void SetLabel(TGPStructure* screen, std::string_view name, const std::string& te
 
 void SetEnabled(TGPStructure* screen, std::string_view name, bool enabled) {
   if (auto* button = Child<TGPButton>(screen, name)) button->Enabled = enabled;
-}
-
-// Lines of a text list as stored: lines end with CR LF or LF.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else if (c != '\r') {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 // The short string (length byte, then up to `capacity` characters) at `offset` of a header.
@@ -340,9 +325,7 @@ void TMenuHandlers::ListSubjects(TGPStructure* screen) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& path = it->path();
     if (!it->is_regular_file(ec)) continue;
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext != ".ig") continue;
+    if (platform::LowerAscii(path.extension().string()) != ".ig") continue;
     (it->file_size(ec) > kLargeSubjectBytes ? large : small).push_back(path);
   }
   // The folder's own order differs from one file system to the next; names make it stable.
@@ -600,7 +583,8 @@ void TMenuHandlers::On_Link_ShowHelp(TObject* sender) {
   const std::string key = "Title_Key_" + form_.Language;
   const bool haveTitles = form_.Archive && form_.Archive->Locate("Strings", key);
   const std::vector<std::string> titles =
-      haveTitles ? SplitLines(form_.Archive->ReadString("Strings", key)) : std::vector<std::string>{};
+      haveTitles ? platform::SplitLines(form_.Archive->ReadString("Strings", key))
+                 : std::vector<std::string>{};
   for (int32_t row = 1; row <= 10; ++row) {
     const size_t i = static_cast<size_t>(row - 1);
     grid->SetCell(0, row, !haveTitles ? "Test" : i < titles.size() ? titles[i] : "");

@@ -1,7 +1,8 @@
 #include "app/system_messages.h"
 
-#include <stdexcept>
+#include <exception>
 
+#include "data/format.h"
 #include "data/utilities.h"
 
 namespace {
@@ -85,25 +86,6 @@ constexpr TEnciphered kTable[kSystemMessageCount] = {
 
 }  // namespace
 
-std::string FormatSystemText(const std::string& pattern, const std::string& argument) {
-  std::string out;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != '%') {
-      out += pattern[i];
-      continue;
-    }
-    const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-    if (next == 'S' || next == 's')
-      out += argument;
-    else if (next == '%')
-      out += '%';
-    else
-      throw std::invalid_argument("bad format sequence");
-    ++i;
-  }
-  return out;
-}
-
 TSystemMessage SystemMessageText(int index, const std::string& argument) {
   if (index < 0 || index >= kSystemMessageCount) return {"Message", "Error"};
   TSystemMessage m;
@@ -113,7 +95,7 @@ TSystemMessage SystemMessageText(int index, const std::string& argument) {
     m.Caption = "Message";
   }
   try {
-    m.Text = FormatSystemText(DecipherString(kTable[index].Text), argument);
+    m.Text = Format(DecipherString(kTable[index].Text), {argument});
   } catch (const std::exception&) {
     m.Text = "Error";
   }

@@ -13,7 +13,3 @@ constexpr int kSystemMessageCount = 19;
 // Entry `index` with `argument` put in its text. An index out of the table gives "Message" and
 // "Error"; an entry that cannot be deciphered or formatted keeps its title with the text "Error".
 TSystemMessage SystemMessageText(int index, const std::string& argument);
-
-// The format of the system messages: "%S" and "%s" stand for the argument, "%%" for "%".
-// Throws std::invalid_argument on any other "%" sequence.
-std::string FormatSystemText(const std::string& pattern, const std::string& argument);

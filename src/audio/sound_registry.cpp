@@ -14,23 +14,10 @@
 #include "engine/object_pool.h"
 #include "engine/sprite.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/text.h"
 #include "script/execute_line.h"
 
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    size_t end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(begin, end - begin);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    begin = end + 1;
-  }
-  return lines;
-}
 
 bool InRange(int32_t c, int32_t low, int32_t high) { return c >= low && c <= high; }
 
@@ -60,7 +47,7 @@ void TDXRegisterSound::LoadTable(TGPResource* archive) {
       const std::vector<uint8_t> rest = in->ReadBytes(static_cast<size_t>(in->Remaining()));
       text.assign(rest.begin(), rest.end());
     }
-    Names = SplitLines(text);
+    Names = platform::SplitLines(text);
   } catch (const std::exception&) {
     Enabled = false;
   }

@@ -18,9 +18,7 @@ BSTR SysAllocString(std::u16string_view text);
 void SysFreeString(BSTR s);                // null is fine
 uint32_t SysStringLen(const char16_t* s);  // in UTF-16 units; 0 for null
 
-std::u16string Utf16FromUtf8(std::string_view text);  // invalid bytes become U+FFFD
-std::string Utf8FromUtf16(std::u16string_view text);  // unpaired surrogates become U+FFFD
-
+// Converted as platform::Utf16FromUtf8 and Utf8FromUtf16 do: bad input becomes U+FFFD.
 BSTR BstrFromUtf8(std::string_view text);
 std::string Utf8FromBstr(const char16_t* s);  // null reads as ""
 

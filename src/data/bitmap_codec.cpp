@@ -109,7 +109,7 @@ TBitmapImage DecodeBitmap(std::span<const uint8_t> file) {
     for (size_t i = 0; i < count; ++i) {
       uint8_t b = in.U8(), g = in.U8(), r = in.U8();
       if (entry_size == 4) in.U8();
-      palette.push_back(Rgb565(r, g, b));
+      palette.push_back(platform::Rgb565(r, g, b));
     }
   } else if (l.compression == kRgb) {
     if (l.bits == 16) {
@@ -144,16 +144,16 @@ TBitmapImage DecodeBitmap(std::span<const uint8_t> file) {
         }
         case 16: {
           uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
-          dst[x] = Rgb565(red.Value(v), green.Value(v), blue.Value(v));
+          dst[x] = platform::Rgb565(red.Value(v), green.Value(v), blue.Value(v));
           break;
         }
         case 24:
-          dst[x] = Rgb565(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+          dst[x] = platform::Rgb565(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
           break;
         case 32: {
           const uint8_t* p = src + 4 * x;
           uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
-          dst[x] = Rgb565(red.Value(v), green.Value(v), blue.Value(v));
+          dst[x] = platform::Rgb565(red.Value(v), green.Value(v), blue.Value(v));
           break;
         }
       }
@@ -175,35 +175,6 @@ TBitmapImage ReadBitmapFile(TStream& stream) {
 }
 
 std::vector<uint8_t> EncodeBitmap24(const TBitmapImage& image) {
-  size_t stride = ((static_cast<size_t>(image.Width) * 24 + 31) / 32) * 4;
-  size_t pixel_bytes = stride * static_cast<size_t>(image.Height);
-  ByteWriter out;
-  out.U8('B');
-  out.U8('M');
-  out.U32(static_cast<uint32_t>(kFileHeaderSize + 40 + pixel_bytes));
-  out.U32(0);
-  out.U32(kFileHeaderSize + 40);
-  out.U32(40);
-  out.I32(image.Width);
-  out.I32(image.Height);
-  out.U16(1);
-  out.U16(24);
-  out.U32(kRgb);
-  out.U32(static_cast<uint32_t>(pixel_bytes));
-  out.I32(2835);  // 72 dots per inch
-  out.I32(2835);
-  out.U32(0);
-  out.U32(0);
-  auto expand5 = [](unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); };
-  auto expand6 = [](unsigned v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
-  for (int32_t y = image.Height - 1; y >= 0; --y) {
-    for (int32_t x = 0; x < image.Width; ++x) {
-      uint16_t p = image.Pixel(x, y);
-      out.U8(expand5(p & 0x1F));
-      out.U8(expand6((p >> 5) & 0x3F));
-      out.U8(expand5(p >> 11));
-    }
-    out.Zeros(stride - static_cast<size_t>(image.Width) * 3);
-  }
-  return out.Take();
+  return platform::EncodeBitmap24(image.Pixels.data(), image.Width, image.Height,
+                                  static_cast<size_t>(image.Width));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/streams.h"
+#include "platform/sys/rgb565.h"
 
 // Windows bitmap files decoded into RGB565 pixels, the display's format. Depths 1, 4, 8, 16,
 // 24 and 32 bits, uncompressed or with bit-field masks, stored bottom-up or top-down.
@@ -19,10 +20,6 @@ struct TBitmapImage {
     return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
   }
 };
-
-inline constexpr uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b) {
-  return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
 
 // Decodes a whole bitmap file image.
 TBitmapImage DecodeBitmap(std::span<const uint8_t> file);

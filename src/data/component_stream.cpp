@@ -2,8 +2,10 @@
 
 #include <bit>
 #include <cstring>
+#include <string>
 
 #include "data/byte_stream.h"
+#include "platform/sys/text.h"
 
 namespace {
 
@@ -39,65 +41,6 @@ void WriteLE(TStream& out, uint64_t v, size_t bytes) {
 void WriteTag(TStream& out, TValueType t) {
   auto b = static_cast<uint8_t>(t);
   out.WriteBuffer(&b, 1);
-}
-
-// UTF-16 code units to UTF-8; a lone surrogate keeps its own three-byte form so that the
-// conversion back gives the same units.
-std::string Utf16ToUtf8(const std::vector<uint16_t>& units) {
-  std::string out;
-  for (size_t i = 0; i < units.size(); ++i) {
-    uint32_t c = units[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::vector<uint16_t> Utf8ToUtf16(const std::string& text) {
-  std::vector<uint16_t> out;
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
-    uint32_t c = s[i];
-    size_t extra = c < 0x80 ? 0 : c < 0xC0 ? 4 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF8 ? 3 : 4;
-    bool bad = extra == 4 || extra > n - i - 1;
-    if (!bad) {
-      c &= 0x7Fu >> extra;
-      for (size_t k = 1; k <= extra; ++k) {
-        bad = bad || (s[i + k] & 0xC0) != 0x80;
-        c = (c << 6) | (s[i + k] & 0x3F);
-      }
-    }
-    if (bad) {  // a stray or cut sequence
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(static_cast<uint16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<uint16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<uint16_t>(c));
-    }
-  }
-  return out;
 }
 
 TStreamValue ReadValue(TStream& in, TValueType type, int depth);
@@ -167,9 +110,9 @@ TStreamValue ReadValue(TStream& in, TValueType type, int depth) {
     case TValueType::vaWString: {
       int32_t count = in.ReadI32();
       if (count < 0 || in.Remaining() / 2 < count) throw Invalid("wide string length");
-      std::vector<uint16_t> units(static_cast<size_t>(count));
-      for (auto& u : units) u = in.ReadU16();
-      v.Text = Utf16ToUtf8(units);
+      std::u16string units(static_cast<size_t>(count), u'\0');
+      for (auto& u : units) u = static_cast<char16_t>(in.ReadU16());
+      v.Text = platform::Utf8FromUtf16(units);
       break;
     }
     case TValueType::vaCollection:
@@ -282,9 +225,9 @@ void WriteValue(TStream& out, const TStreamValue& v) {
       out.WriteBuffer(v.Text.data(), v.Text.size());
       break;
     case TValueType::vaWString: {
-      std::vector<uint16_t> units = Utf8ToUtf16(v.Text);
+      const std::u16string units = platform::Utf16FromUtf8(v.Text);
       out.WriteI32(static_cast<int32_t>(units.size()));
-      for (uint16_t u : units) WriteLE(out, u, 2);
+      for (char16_t u : units) WriteLE(out, u, 2);
       break;
     }
     case TValueType::vaCollection:

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/resource_archive.h"
+#include "platform/sys/text.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ bool IsIdentifier(std::string_view s) {
 }
 
 bool IsReservedValue(std::string_view s) {
-  return SameNameIgnoringCase(s, "True") || SameNameIgnoringCase(s, "False") ||
-         SameNameIgnoringCase(s, "nil");
+  return SameTextAscii(s, "True") || SameTextAscii(s, "False") || SameTextAscii(s, "nil");
 }
 
 // ---- Writer ----
@@ -373,9 +373,9 @@ class Reader {
     if (c == '{') return BinaryValue();
     if (c == '<') return CollectionValue(depth);
     std::string id = Identifier();
-    if (SameNameIgnoringCase(id, "True")) return TStreamValue::Boolean(true);
-    if (SameNameIgnoringCase(id, "False")) return TStreamValue::Boolean(false);
-    if (SameNameIgnoringCase(id, "nil")) return TStreamValue{};
+    if (SameTextAscii(id, "True")) return TStreamValue::Boolean(true);
+    if (SameTextAscii(id, "False")) return TStreamValue::Boolean(false);
+    if (SameTextAscii(id, "nil")) return TStreamValue{};
     return TStreamValue::Ident(id);
   }
 
@@ -496,7 +496,7 @@ class Reader {
     std::vector<uint8_t> nibbles;
     while (pos_ < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[pos_])) &&
            nibbles.size() < 20) {
-      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
+      const char c = platform::UpperAscii(text_[pos_++]);
       nibbles.push_back(static_cast<uint8_t>(std::strchr(kHex, c) - kHex));
     }
     char suffix = pos_ < text_.size() ? text_[pos_] : '\0';
@@ -553,8 +553,8 @@ class Reader {
     v.Type = TValueType::vaBinary;
     while (Peek() != '}') {
       if (pos_ + 1 >= text_.size()) Fail("'}' expected");
-      const char* hi = std::strchr(kHex, std::toupper(static_cast<unsigned char>(text_[pos_])));
-      const char* lo = std::strchr(kHex, std::toupper(static_cast<unsigned char>(text_[pos_ + 1])));
+      const char* hi = std::strchr(kHex, platform::UpperAscii(text_[pos_]));
+      const char* lo = std::strchr(kHex, platform::UpperAscii(text_[pos_ + 1]));
       if (!text_[pos_] || !text_[pos_ + 1] || !hi || !lo) Fail("hexadecimal digits expected");
       v.Bytes.push_back(static_cast<uint8_t>((hi - kHex) * 16 + (lo - kHex)));
       pos_ += 2;

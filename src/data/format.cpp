@@ -3,6 +3,8 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/sys/text.h"
+
 namespace {
 
 // Reads a run of digits at `at`; -1 when there is none.
@@ -71,7 +73,7 @@ std::string Format(std::string_view pattern, const std::vector<TFormatArg>& args
       precision = ReadNumber(pattern, at);
     }
     if (at >= pattern.size()) throw EFormatError("Format string ends inside a placeholder");
-    const char type = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[at])));
+    const char type = platform::LowerAscii(pattern[at]);
     if (index >= args.size()) throw EFormatError("Format needs more arguments than it was given");
     const TFormatArg& arg = args[index];
     next = index + 1;

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "data/resource_archive.h"
 
 std::optional<int64_t> TPropertyInfo::MemberValue(std::string_view name) const {
   for (size_t i = 0; i < Members.size(); ++i)
-    if (SameNameIgnoringCase(Members[i], name)) return static_cast<int64_t>(i);
+    if (SameTextAscii(Members[i], name)) return static_cast<int64_t>(i);
   return std::nullopt;
 }
 
@@ -31,9 +35,65 @@ TPropertyTable::TPropertyTable(std::string class_name, const TPropertyTable* anc
   }
 }
 
+namespace {
+
+std::vector<TPropertyInfo> DeclaredOnly(const TClassDeclaration& declaration) {
+  std::vector<TPropertyInfo> own;
+  for (const TPropertyDeclaration& declared : declaration.Own) {
+    TPropertyInfo property;
+    property.Name = std::string(declared.Name);
+    property.Kind = declared.Kind;
+    own.push_back(std::move(property));
+  }
+  return own;
+}
+
+std::vector<TPropertyInfo> Bound(const TClassDeclaration& declaration, const TPropertyTable* ancestor,
+                                 std::vector<TPropertyInfo> bindings) {
+  const std::string className(declaration.ClassName);
+  const std::string_view ancestorName = ancestor != nullptr ? std::string_view(ancestor->ClassName()) : "";
+  const std::string_view declaredAncestor =
+      declaration.Ancestor != nullptr ? declaration.Ancestor->ClassName : std::string_view();
+  if (ancestorName != declaredAncestor)
+    throw std::logic_error(className + " is declared with the ancestor \"" + std::string(declaredAncestor) +
+                           "\"");
+  if (bindings.size() != declaration.Own.size())
+    throw std::logic_error(className + " binds " + std::to_string(bindings.size()) + " of its " +
+                           std::to_string(declaration.Own.size()) + " declared properties");
+  std::vector<TPropertyInfo> own;
+  for (const TPropertyDeclaration& declared : declaration.Own) {
+    auto binding = std::find_if(bindings.begin(), bindings.end(),
+                                [&](const TPropertyInfo& p) { return p.Name == declared.Name; });
+    if (binding == bindings.end())
+      throw std::logic_error(className + "." + std::string(declared.Name) + " has no binding");
+    if (binding->Kind != declared.Kind)
+      throw std::logic_error(className + "." + std::string(declared.Name) + " is bound with another kind");
+    own.push_back(std::move(*binding));
+  }
+  return own;
+}
+
+}  // namespace
+
+TPropertyTable::TPropertyTable(const TClassDeclaration& declaration, const TPropertyTable* ancestor,
+                               std::vector<TPropertyInfo> bindings)
+    : TPropertyTable(std::string(declaration.ClassName), ancestor,
+                     Bound(declaration, ancestor, std::move(bindings))) {}
+
+const TPropertyTable& DeclaredTable(const TClassDeclaration& declaration) {
+  static std::map<const TClassDeclaration*, std::unique_ptr<TPropertyTable>> tables;
+  auto& table = tables[&declaration];
+  if (!table) {
+    const TPropertyTable* ancestor = declaration.Ancestor ? &DeclaredTable(*declaration.Ancestor) : nullptr;
+    table = std::make_unique<TPropertyTable>(std::string(declaration.ClassName), ancestor,
+                                             DeclaredOnly(declaration));
+  }
+  return *table;
+}
+
 const TPropertyInfo* TPropertyTable::Find(std::string_view name) const {
   for (const auto& property : properties_)
-    if (SameNameIgnoringCase(property.Name, name)) return &property;
+    if (SameTextAscii(property.Name, name)) return &property;
   return nullptr;
 }
 

@@ -57,11 +57,31 @@ struct TPropertyInfo {
   std::string MemberName(int64_t ordinal) const;
 };
 
+// A class's published properties declared as data: names and kinds in declaration order, no
+// accessors. Classes that programs without them must still read the tables of (the screen
+// elements, whose layouts the data tool reads) are declared so in the formats library, and the
+// classes bind their fields to the declaration (TPropertyTable's second constructor).
+struct TPropertyDeclaration {
+  std::string_view Name;
+  TPropertyKind Kind;
+};
+struct TClassDeclaration {
+  std::string_view ClassName;
+  const TClassDeclaration* Ancestor;  // nullptr for a root class
+  std::vector<TPropertyDeclaration> Own;
+};
+
 class TPropertyTable {
  public:
   // A class's table: its ancestor's properties first, then its own. A property that the
   // ancestor already has is redeclared in the ancestor's place.
   TPropertyTable(std::string class_name, const TPropertyTable* ancestor, std::vector<TPropertyInfo> own);
+  // A declared class's table: the declaration's own properties in its order, each with the
+  // accessors and members of the binding of the same name. A declared property without a
+  // binding, a binding the declaration lacks, a kind that differs or an ancestor that is not the
+  // declared one throws std::logic_error, so a class and its declaration cannot drift apart.
+  TPropertyTable(const TClassDeclaration& declaration, const TPropertyTable* ancestor,
+                 std::vector<TPropertyInfo> bindings);
 
   const std::string& ClassName() const { return class_name_; }
   const TPropertyTable* Ancestor() const { return ancestor_; }
@@ -76,6 +96,11 @@ class TPropertyTable {
   const TPropertyTable* ancestor_;
   std::vector<TPropertyInfo> properties_;
 };
+
+// The declaration alone as a table, ancestors first: names and kinds without accessors. Made
+// once per declaration and kept, as the tables of classes are: a declaration must last as long
+// as the program.
+const TPropertyTable& DeclaredTable(const TClassDeclaration& declaration);
 
 // Root of everything with published properties.
 class TPersistent {

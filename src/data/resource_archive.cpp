@@ -9,8 +9,6 @@ constexpr uint8_t kSignature[4] = {3, 'G', 'P', 'R'};
 constexpr int32_t kHeaderSize = 16;
 constexpr int32_t kMaxChildren = 65535;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 uint16_t GPChecksum(const void* bytes, size_t length) {
@@ -22,11 +20,6 @@ uint16_t GPChecksum(const void* bytes, size_t length) {
 
 uint8_t GPHashIndex(std::string_view name) {
   return static_cast<uint8_t>(GPChecksum(name.data(), name.size()));
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 std::string ReadLongString(TStream& stream) {
@@ -43,19 +36,6 @@ void WriteLongString(TStream& stream, std::string_view text) {
 void ReadStringList(TStream& stream, std::vector<std::string>& list) {
   int32_t count = stream.ReadI32();
   for (int32_t i = 0; i < count; ++i) list.push_back(ReadLongString(stream));
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
 }
 
 void ReadTextList(TStream& stream, std::vector<std::string>& list) {
@@ -157,7 +137,7 @@ TGPHashCollectionItem* TGPHashCollection::Add() {
 
 TGPHashCollectionItem* TGPHashCollection::FindItem(std::string_view name) const {
   for (auto* item = Buckets[GPHashIndex(name)]; item; item = item->NextInBucket)
-    if (SameNameIgnoringCase(item->Name(), name)) return item;
+    if (SameTextAscii(item->Name(), name)) return item;
   return nullptr;
 }
 
@@ -334,7 +314,7 @@ size_t TGPResource::Write(const void* buffer, size_t count) {
 
 namespace {
 bool HidesName(std::string_view a, std::string_view b) {
-  return GPHashIndex(a) == GPHashIndex(b) && SameNameIgnoringCase(a, b);
+  return GPHashIndex(a) == GPHashIndex(b) && SameTextAscii(a, b);
 }
 }  // namespace
 

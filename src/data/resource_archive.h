@@ -9,6 +9,7 @@
 #include "data/bitmap_codec.h"
 #include "data/streams.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/text.h"
 
 // The resource archive: one file holding a 16-byte header, a directory of named sections and
 // the entries' bytes. The archive maps names to file offsets; readers locate an entry and
@@ -32,8 +33,8 @@ class EFLInterfacesCreat : public EReadError {  // the layout reader called with
 uint16_t GPChecksum(const void* bytes, size_t length);
 // Bucket of a name: the checksum of its exact bytes, low 8 bits.
 uint8_t GPHashIndex(std::string_view name);
-// Case-insensitive name comparison used by directory lookups.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+// Names in the data compare ignoring ASCII case (directory lookups, property and member names).
+using platform::SameTextAscii;
 
 // Long string: 4-byte signed length, then that many bytes. A length past the end of the stream
 // throws EReadError before anything is allocated; a negative length reads as empty.
@@ -43,7 +44,7 @@ void WriteLongString(TStream& stream, std::string_view text);
 void ReadStringList(TStream& stream, std::vector<std::string>& list);
 // A 4-byte length and that many bytes, split into lines at CR LF, LF or CR; replaces the list.
 void ReadTextList(TStream& stream, std::vector<std::string>& list);
-std::vector<std::string> SplitLines(std::string_view text);
+using platform::SplitLines;
 // Folder and file names join with "/" (the system's one joining rule).
 using platform::JoinPath;
 

@@ -7,6 +7,7 @@
 #include "anim/formats/class_descriptions.h"
 #include "audio/sound_numbers.h"
 #include "data/numbers.h"
+#include "data/utilities.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
@@ -314,7 +315,7 @@ bool Respond(TGPObject& ball, const TRect& area, TListStructure* others) {
   if (others != nullptr && !others->Empty() && IntersectRect(contact, ballRect, area)) {
     const TPoint c1 = Centre(contact);
     const TPoint c2 = Centre(ballRect);
-    const int32_t n = c1 == c2 ? kHeadOn : Angle256(c2.X - c1.X, c2.Y - c1.Y);
+    const int32_t n = c1 == c2 ? kHeadOn : DirectionOf(c2.Y - c1.Y, c2.X - c1.X);
     ball.SetKind(-kCurving);
     const bool piercing = ball.IDClass == clBallPiercing;
     for (TGPStructure* item : *others) {

@@ -1,6 +1,9 @@
 #include "engine/kernel.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
+#include <string_view>
 
 #include "anim/class_tables.h"
 #include "audio/midi_player.h"
@@ -16,9 +19,15 @@
 #include "levels/level_stream.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/sys/trace.h"
 #include "ui/data_fields.h"
 
 namespace {
+
+void ReportDrawFailure(std::string_view what) {
+  const std::string line = "a frame failed to draw: " + std::string(what);
+  platform::TraceOnce(line, line);
+}
 
 // The nation number the class of a nation's first object gives; -1 keeps the nation's number.
 int32_t NationNumberOfClass(int32_t c) {
@@ -127,10 +136,14 @@ void TGPKernel::Tick() {
         TGPStructure* hoveredBefore = Mouse ? Mouse->Hovered : nullptr;
         // What a handler run by this frame invalidates is drawn by the next one.
         redraw_ = false;
+        // A frame that fails to draw is still shown and the game goes on with the next tick;
+        // each kind of failure is traced the first time it happens.
         try {
           Draw();
+        } catch (const std::exception& e) {
+          ReportDrawFailure(e.what());
         } catch (...) {
-          // A frame that fails to draw is still shown; the game goes on with the next tick.
+          ReportDrawFailure("an unknown error");
         }
         SetFieldValue(GameFields().FrameRateField, static_cast<int32_t>(Timer.FrameRate()));
         if (Display != nullptr) Display->Present();

@@ -259,6 +259,16 @@ TCollisionRules& CollisionRules();
 // The kernel of the current world, or nullptr: set by its constructor, cleared by its destructor.
 TGPKernel* CurrentKernel();
 
+// The archives a kernel reads its data from: the subject archive of the game (nullptr for a
+// level loaded from a plain level file, whose data lies in the resource folder) and the main
+// archive; nullptr for no kernel.
+inline TGPResource* SubjectArchive(const TGPKernel* kernel) {
+  return kernel != nullptr ? kernel->LevelResource.get() : nullptr;
+}
+inline TGPResource* MainArchive(const TGPKernel* kernel) {
+  return kernel != nullptr ? kernel->Resource : nullptr;
+}
+
 // The pointer position of the last SetMouseX/SetMouseY, for code without a kernel at hand.
 struct TPointerPosition {
   int32_t X = 0;

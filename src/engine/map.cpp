@@ -144,5 +144,5 @@ void TGPMap::LeaveCells(TGPObject* object) {
 }
 
 TPictureItem* TGPMap::CellPicture(TOneSlide* slide, bool create) {
-  return GetElementPicture(*ElementImages, Kernel, slide, create);
+  return GetElementPicture(*ElementImages, SubjectArchive(Kernel), slide, create);
 }

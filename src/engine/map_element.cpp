@@ -24,7 +24,7 @@ TGPMapElement::TGPMapElement(TGPKernel* kernel, int32_t idClass) : TGPSprite(ker
 }
 
 void TGPMapElement::TakeClass(int32_t idClass) {
-  ElementSlides = idClass >= 0 ? GetElementClass(Kernel, idClass) : nullptr;
+  ElementSlides = idClass >= 0 ? GetElementClass(SubjectArchive(Kernel), idClass) : nullptr;
   TOneSlide* first = ElementSlides != nullptr && !ElementSlides->Slides.empty()
                          ? ElementSlides->Slides.front().get()
                          : nullptr;

@@ -1,14 +1,15 @@
 #include "engine/mouse.h"
 
+#include "anim/class_tables.h"
 #include "anim/formats/class_descriptions.h"
 #include "anim/image_registry.h"
-#include "engine/effect_classes.h"
+#include "anim/picture_loading.h"
 #include "engine/kernel.h"
 #include "platform/display.h"
 
 TGPMouse::TGPMouse(TGPKernel* kernel, int32_t idClass)
     : TGPSprite(kernel, idClass), CursorImages(std::make_unique<TDXRegisterCursor>()) {
-  SetCursorSlide(GetCursorClass(Kernel, idClass));
+  SetCursorSlide(GetCursorClass(MainArchive(Kernel), idClass));
   Life = 0;
 }
 
@@ -20,7 +21,7 @@ void TGPMouse::SetIDClass(int32_t value) {
     return;
   }
   IDClass = value;
-  SetCursorSlide(GetCursorClass(Kernel, value));
+  SetCursorSlide(GetCursorClass(MainArchive(Kernel), value));
 }
 
 void TGPMouse::SetCursorSlide(TOneCursor* slide) {
@@ -67,7 +68,7 @@ int32_t TGPMouse::NextFrame() {
 void TGPMouse::Draw() {
   if ((Kinds & kdHidden) != 0 || CursorClass == nullptr || Kernel == nullptr || Kernel->Display == nullptr)
     return;
-  TPictureItem* picture = GetCursorPicture(*CursorImages, Kernel, CursorClass);
+  TPictureItem* picture = GetCursorPicture(*CursorImages, MainArchive(Kernel), CursorClass);
   if (picture == nullptr) return;
   const int32_t frame = NextFrame();
   picture->Draw(Kernel->Display->GetSurface(), Kernel->MouseX - CursorClass->OffsetX,

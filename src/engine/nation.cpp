@@ -97,7 +97,7 @@ void TGPNation::Draw() {
 }
 
 TPictureItem* TGPNation::ObjectPicture(TOneSlide* slide) {
-  return GetUnitPicture(*AnimationImages, Kernel, slide);
+  return GetUnitPicture(*AnimationImages, SubjectArchive(Kernel), slide);
 }
 
 bool TGPNation::CanCreate() const { return MaxObjects == -1 || Objects.Count() < MaxObjects; }
@@ -171,7 +171,7 @@ void TGPNation::Clear() {
 
 TGPGeneralObject* TGPNation::ClassRecord(int32_t idClass) {
   if (TGPGeneralObject* record = GeneralObjects.Find(idClass)) return record;
-  std::unique_ptr<TGPGeneralObject> record = LoadClassRecord(Kernel, idClass);
+  std::unique_ptr<TGPGeneralObject> record = LoadClassRecord(SubjectArchive(Kernel), idClass);
   if (!record) return nullptr;
   TGPGeneralObject* result = record.get();
   GeneralObjects.Add(std::move(record));

@@ -37,7 +37,7 @@ TGPObject::TGPObject(TGPNation* nation, int32_t idClass) : TGPSprite(nation, idC
   if (nation != nullptr) Kernel = nation->Kernel;
   Children = std::make_unique<TListStructure>();
   LoadClass();
-  Slides = GetObjectClass(Kernel, idClass);
+  Slides = GetObjectClass(SubjectArchive(Kernel), idClass);
   if (Slides == nullptr) {
     Valid = false;
   } else {
@@ -94,7 +94,7 @@ void TGPObject::SetIDClass(int32_t value) {
   IDClass = value;
   Slides = nullptr;
   Slide = nullptr;
-  Slides = GetObjectClass(Kernel, value);
+  Slides = GetObjectClass(SubjectArchive(Kernel), value);
   if (Slides == nullptr) {
     Valid = false;
     return;
@@ -143,23 +143,12 @@ int32_t TGPObject::ComputePicture() {
   if (Slide == nullptr) return 0;
   const int32_t w = Slide->LinesWidth;
   const int32_t h = Slide->LinesHeight;
-  // Frame pacing: a waiting call counts up by two, so RollTick 2 or 3 advance on every second
-  // call, 4 or 5 on every third, and 0, 1 or 255 on every call.
-  const auto advanceNow = [this]() {
-    ++RollCount;
-    if (RollCount < RollTick) {
-      ++RollCount;
-      return RollTick == 255;
-    }
-    RollCount = 0;
-    return true;
-  };
   switch (Slide->StyleAniSprite) {
     case swSize:
       ApplyBoxRule();
       return Column;
     case swAll:
-      if (!advanceNow()) return w * Row + Column;
+      if (!Pace()) return w * Row + Column;
       Row = Row < h - 1 ? Row + 1 : 0;
       return w * Row + Column;
     case swNo:
@@ -169,7 +158,7 @@ int32_t TGPObject::ComputePicture() {
       }
       [[fallthrough]];
     case swOnce:
-      if (Row >= h || !advanceNow()) return w * Row + Column;
+      if (Row >= h || !Pace()) return w * Row + Column;
       if (Row < h - 1) ++Row;
       return w * Row + Column;
     default:

@@ -1,8 +1,5 @@
 #include "engine/orders.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "anim/formats/class_descriptions.h"
 #include "data/numbers.h"
 #include "engine/game_values.h"
@@ -35,25 +32,6 @@ void AddScore(int64_t points) {
 }
 
 }  // namespace
-
-int32_t Angle256(int32_t dx, int32_t dy) {
-  double degrees;
-  if (dx == 0 && dy == 0) {
-    degrees = 0;
-  } else if (dx == 0) {
-    degrees = dy > 0 ? 90 : 270;
-  } else if (dy == 0) {
-    degrees = dx < 0 ? 180 : 360;
-  } else {
-    const double g = std::fabs(std::atan(static_cast<double>(dy) / dx)) * 180.0 / std::numbers::pi;
-    if (dx > 0) {
-      degrees = dy > 0 ? g : 360 - g;
-    } else {
-      degrees = dy > 0 ? 180 - g : 180 + g;
-    }
-  }
-  return static_cast<int32_t>(Round(degrees * 256 / 360));
-}
 
 void Hit(TGPObject& target, TGPObject& hitter) {
   const bool runsHook = target.IDClass != clBallPiercing;

@@ -82,10 +82,6 @@ TBatState& BatState();
 // script loader. The program calls it once the kernel (and with it the world) is made.
 void InstallOrders();
 
-// The direction of (dx, dy) in 256ths of a turn with Y pointing down, 0..256: a vector pointing
-// exactly right gives 256 (a caller keeping it in a byte gets 0), the zero vector 0.
-int32_t Angle256(int32_t dx, int32_t dy);
-
 // Hit rule: Target is hit by Hitter (itself for a self-hit). Starts the target's vibration with
 // Hitter as its source (the damage is dealt when it ends), scores, restarts its animation and runs
 // its collision hook. A hidden target is only uncovered.

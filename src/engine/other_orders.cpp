@@ -360,7 +360,7 @@ void HuntHandler(TGPObject& o, TOrder&, uint8_t mode, const TRect&, TListStructu
       if ((ball->Kinds & kdRandomPlace) != 0 || StoredY(*ball) >= GameValues().BatLine - 80) {
         Turn(o, RandomShake(3));
       } else {
-        o.SetDGCDirection(Angle256(ball->GetX() - o.GetX(), StoredY(*ball) - StoredY(o)) + 40);
+        o.SetDGCDirection(DirectionOf(StoredY(*ball) - StoredY(o), ball->GetX() - o.GetX()) + 40);
       }
     }
   }

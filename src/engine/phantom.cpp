@@ -4,10 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "anim/class_tables.h"
 #include "anim/formats/class_descriptions.h"
+#include "anim/picture_loading.h"
 #include "data/numbers.h"
 #include "data/utilities.h"
-#include "engine/effect_classes.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
 #include "engine/mouse.h"
@@ -52,7 +53,7 @@ double CosTurn(double angle) { return std::cos(2 * std::numbers::pi * angle / 25
 // TGPEffects
 
 TGPEffects::TGPEffects(TObject* owner, int32_t idClass) : TGPSprite(owner, idClass) {
-  SetEffectSlide(GetEffectClass(Kernel, idClass));
+  SetEffectSlide(GetEffectClass(SubjectArchive(Kernel), idClass));
   Life = 0;
 }
 
@@ -62,7 +63,7 @@ void TGPEffects::SetIDClass(int32_t value) {
     return;
   }
   IDClass = value;
-  SetEffectSlide(GetEffectClass(Kernel, value));
+  SetEffectSlide(GetEffectClass(SubjectArchive(Kernel), value));
 }
 
 void TGPEffects::SetState(int32_t n) {
@@ -96,16 +97,6 @@ void TGPEffects::SetEffectSlide(TOneEffects* slide) {
   Frame = 0;
 }
 
-bool TGPEffects::Pace() {
-  ++RollCount;
-  if (RollCount < RollTick) {
-    ++RollCount;
-    return RollTick == 255;
-  }
-  RollCount = 0;
-  return true;
-}
-
 void TGPEffects::AdvanceFrame(int32_t count) { Frame = Frame < count - 1 ? Frame + 1 : 0; }
 
 int32_t TGPEffects::NextFrame() {
@@ -123,7 +114,7 @@ int32_t TGPEffects::NextFrame() {
 
 TPictureItem* TGPEffects::Picture() const {
   if (Kernel == nullptr || Effect == nullptr) return nullptr;
-  return GetEffectPicture(*Kernel->EffectImages, Kernel, Effect);
+  return GetEffectPicture(*Kernel->EffectImages, SubjectArchive(Kernel), Effect);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -32,8 +32,6 @@ class TGPEffects : public TGPSprite {
   int32_t Life = 0;  // frames counted towards the class's TimeLifes
 
  protected:
-  // The shared frame pace: true when the animation advances on this call.
-  bool Pace();
   // The effect picture of the current class, nullptr when it cannot be had.
   TPictureItem* Picture() const;
   // The frame after the current one within `count` frames.

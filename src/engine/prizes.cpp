@@ -7,6 +7,7 @@
 #include "audio/sound_numbers.h"
 #include "data/numbers.h"
 #include "data/random.h"
+#include "data/utilities.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
@@ -118,9 +119,9 @@ int32_t LaunchDirection(const TGPObject& ball, const TGPObject& carrier) {
   const double dy = -minSpeed * GameValues().SpeedFactor;
   const double dx =
       ba < bc ? -minSpeed * ((bc - ba) * 3 / width + 1) : minSpeed * (1 - (bc - ba) * 3 / width);
-  // Angle256 takes whole numbers; a common scale keeps the angle's precision.
+  // The direction of the vector rounded to whole thousandths, as the launch has always taken it.
   constexpr double kScale = 1000;
-  return Angle256(static_cast<int32_t>(Round(dx * kScale)), static_cast<int32_t>(Round(dy * kScale)));
+  return DirectionOf(static_cast<double>(Round(dy * kScale)), static_cast<double>(Round(dx * kScale)));
 }
 
 // A ball leaves the bat: it takes its own order again and gets off, keeping its size.

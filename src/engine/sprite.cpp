@@ -15,6 +15,16 @@ TGPSprite::TGPSprite(TObject* owner, int32_t idClass) : TGPStructure(owner, idCl
 
 void TGPSprite::SetIDClass(int32_t) {}
 
+bool TGPSprite::Pace() {
+  ++RollCount;
+  if (RollCount < RollTick) {
+    ++RollCount;
+    return RollTick == 255;
+  }
+  RollCount = 0;
+  return true;
+}
+
 void TGPSprite::SetSlide(TOneSlide* slide) {
   if (slide == nullptr || slide == Slide) return;
   Slide = slide;

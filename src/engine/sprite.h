@@ -34,6 +34,10 @@ class TGPSprite : public TGPStructure {
   TOneSlide* Slide = nullptr;
   uint8_t RollCount = 0;
   uint8_t RollTick = 0;
+  // The frame pace of the animations: true when the animation advances on this call. A waiting
+  // call counts RollCount up by two, so RollTick 2 or 3 advance on every second call, 4 or 5 on
+  // every third, and 0, 1 or 255 on every call.
+  bool Pace();
   uint8_t CellsWide = 0;
   uint8_t CellsHigh = 0;
   uint8_t Media = 0;

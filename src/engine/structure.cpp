@@ -6,15 +6,9 @@
 #include "data/errors.h"
 #include "data/random.h"
 #include "engine/kernel.h"
+#include "platform/sys/text.h"
 
 namespace {
-
-bool SameText(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 // The pool a structure returns to: 1 phantoms, 2 moving objects, 3 weapons, 255 none.
 uint8_t ReleaseKind(const TGPStructure& s) {
@@ -136,7 +130,8 @@ void TGPStructure::ReleaseChildren() {
 }
 
 void TGPStructure::ValidateName(TGPStructure* item, const std::string& oldName, const std::string& newName) {
-  if (item == nullptr || SameText(oldName, newName) || FindInterface(newName) == nullptr) return;
+  if (item == nullptr || platform::SameTextAscii(oldName, newName) || FindInterface(newName) == nullptr)
+    return;
   throw EComponentError("A component named " + newName + " already exists");
 }
 
@@ -277,7 +272,7 @@ void TGPStructure::AddInterface(TGPStructure* element) { Interfaces.push_back(el
 TGPStructure* TGPStructure::FindInterface(std::string_view name) const {
   if (name.empty()) return nullptr;
   for (TGPStructure* element : Interfaces) {
-    if (SameText(element->Name, name)) return element;
+    if (platform::SameTextAscii(element->Name, name)) return element;
   }
   return nullptr;
 }

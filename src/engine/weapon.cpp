@@ -4,12 +4,11 @@
 #include <bitset>
 #include <stdexcept>
 
-#include "anim/picture_loading.h"
+#include "anim/entry_stream.h"
 #include "data/component_stream.h"
 #include "data/errors.h"
 #include "data/numbers.h"
 #include "data/random.h"
-#include "data/resource_archive.h"
 #include "data/streams.h"
 #include "data/utilities.h"
 #include "engine/kernel.h"
@@ -18,7 +17,6 @@
 #include "engine/object.h"
 #include "engine/orders.h"
 #include "engine/phantom.h"
-#include "platform/sys/paths.h"
 
 namespace {
 
@@ -39,18 +37,11 @@ int16_t CheckedPosition(int64_t value) {
 void ReadWeaponClass(TGPKernel* kernel, int32_t idClass, TGPWeaponStructure& into) {
   const std::string name(WeaponClassName(idClass));
   if (name.empty()) return;
-  try {
-    if (kernel != nullptr && kernel->LevelResource) {
-      if (kernel->LevelResource->Locate("Classes_Weapons", name)) ReadComponent(*kernel->LevelResource, into);
-      return;
-    }
-    const std::string path = platform::FindFileIgnoringCase(ResourceFolder(), name + ".wp");
-    if (path.empty()) return;
-    TFileStream file(path, 64);
-    ReadComponent(file, into);
-  } catch (const std::exception&) {
-    into = TGPWeaponStructure{};
-  }
+  const bool read = ReadEntry(SubjectArchive(kernel), "Classes_Weapons", name, ".wp", [&](TStream& stream) {
+                      ReadComponent(stream, into);
+                      return true;
+                    }).has_value();
+  if (!read) into = TGPWeaponStructure{};
 }
 
 }  // namespace

@@ -1,127 +1,198 @@
 #include "levels/layout_properties.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
-using K = TLayoutKind;
-using Props = std::vector<TLayoutProperty>;
+using K = TPropertyKind;
 
-Props Join(Props a, const Props& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
+// The screen element classes as the interface declares them, root first: integer fields of
+// 8 bits are Byte, Booleans are Boolean, events are Method. Made on first use, so no other
+// file's start-up code can find them unmade.
+struct TElementDeclarations {
+  TClassDeclaration Interface{"TGPInterface",
+                              nullptr,
+                              {
+                                  {"OnGPBeginVibration", K::Method},
+                                  {"OnGPVibration", K::Method},
+                                  {"OnGPEndVibration", K::Method},
+                                  {"OnGPSplinterEvent", K::Method},
+                                  {"OnGPMove", K::Method},
+                                  {"OnGPSetKind", K::Method},
+                                  {"OnDXKeyDown", K::Method},
+                                  {"OnGPMouseDown", K::Method},
+                                  {"Cursor", K::Integer},
+                              }};
+
+  TClassDeclaration BaseInterface{"TGPBaseInterface",
+                                  &Interface,
+                                  {
+                                      {"PatternWidth", K::Integer},
+                                      {"PatternHeight", K::Integer},
+                                      {"Name", K::String},
+                                      {"Paint", K::String},
+                                      {"Transparent", K::Boolean},
+                                      {"TransparentColor", K::Integer},
+                                      {"Visible", K::Boolean},
+                                      {"OnGPClick", K::Method},
+                                      {"OnGPExit", K::Method},
+                                      {"OnGPEnter", K::Method},
+                                  }};
+
+  TClassDeclaration Form{"TGPForm",
+                         &BaseInterface,
+                         {
+                             {"Alignment", K::Enumeration},
+                             {"Condition", K::Enumeration},
+                             {"MIDIFile", K::String},
+                             {"TimeShow", K::Integer},
+                             {"TicksShow", K::Integer},
+                             {"OnGPCreate", K::Method},
+                             {"OnGPShow", K::Method},
+                             {"OnGPHide", K::Method},
+                         }};
+
+  TClassDeclaration Button{"TGPButton",
+                           &Form,
+                           {
+                               {"Enabled", K::Boolean},
+                               {"Left", K::Integer},
+                               {"Top", K::Integer},
+                               {"FocusAnimat", K::String},
+                           }};
+
+  TClassDeclaration CheckBox{"TGPCheckBox", &Button, {{"Checked", K::Boolean}}};
+
+  TClassDeclaration TrackBar{"TGPTrackBar",
+                             &Button,
+                             {
+                                 {"Min", K::Integer},
+                                 {"Max", K::Integer},
+                                 {"Value", K::Integer},
+                                 {"Width", K::Integer},
+                                 {"Height", K::Integer},
+                             }};
+
+  TClassDeclaration Controls{"TGPControls",
+                             &Button,
+                             {
+                                 {"Font", K::Class},
+                                 {"FontName", K::String},
+                                 {"FontSize", K::Byte},
+                                 {"FontColorFront", K::Integer},
+                                 {"FontColorBackground", K::Integer},
+                                 {"OnGPKeyDown", K::Method},
+                             }};
+
+  TClassDeclaration Edit{"TGPEdit", &Controls, {}};
+
+  TClassDeclaration Grid{"TGPCustomGrid",
+                         &Controls,
+                         {
+                             {"ColCount", K::Integer},
+                             {"RowCount", K::Integer},
+                             {"FixedCols", K::Integer},
+                             {"FixedRows", K::Integer},
+                             {"ColPaint", K::String},
+                             {"RowPaint", K::String},
+                             {"NameEdit", K::String},
+                         }};
+
+  TClassDeclaration Label{"TGPLabel",
+                          &BaseInterface,
+                          {
+                              {"Text", K::String},
+                              {"Font", K::Class},
+                              {"Left", K::Integer},
+                              {"Top", K::Integer},
+                              {"Alignment", K::Enumeration},
+                              {"PaintAlways", K::Boolean},
+                              {"Twinkle", K::Integer},
+                              {"FontName", K::String},
+                              {"FontSize", K::Byte},
+                              {"FontCopies", K::Byte},
+                              {"FontCopiesDirection", K::Enumeration},
+                              {"FontDX", K::Float},
+                              {"FontDY", K::Float},
+                              {"FontRotated", K::Float},
+                              {"FontColorFront", K::Integer},
+                              {"FontColorBackground", K::Integer},
+                              {"FontDirection", K::Float},
+                          }};
+
+  // The image redeclares Paint, which keeps its place among the base properties.
+  TClassDeclaration Image{"TGPImage",
+                          &BaseInterface,
+                          {
+                              {"Alignment", K::Enumeration},
+                              {"Left", K::Integer},
+                              {"Top", K::Integer},
+                              {"Paint", K::String},
+                          }};
+
+  TClassDeclaration RollImage{"TGPRollImage", &Image, {{"RollTick", K::Byte}}};
+};
+
+const std::map<std::string_view, const TClassDeclaration*, std::less<>>& Declarations() {
+  static const TElementDeclarations d;
+  static const std::map<std::string_view, const TClassDeclaration*, std::less<>> byName = {
+      {"TGPInterface", &d.Interface}, {"TGPBaseInterface", &d.BaseInterface},
+      {"TGPForm", &d.Form},           {"TGPButton", &d.Button},
+      {"TGPCheckBox", &d.CheckBox},   {"TGPTrackBar", &d.TrackBar},
+      {"TGPControls", &d.Controls},   {"TGPEdit", &d.Edit},
+      {"TGPCustomGrid", &d.Grid},     {"TGPLabel", &d.Label},
+      {"TGPImage", &d.Image},         {"TGPRollImage", &d.RollImage},
+  };
+  return byName;
 }
 
-// Root structure class and the element base: every element class starts with these.
-const Props kCommon = {
-    {"OnGPBeginVibration", K::lkEvent},
-    {"OnGPVibration", K::lkEvent},
-    {"OnGPEndVibration", K::lkEvent},
-    {"OnGPSplinterEvent", K::lkEvent},
-    {"OnGPMove", K::lkEvent},
-    {"OnGPSetKind", K::lkEvent},
-    {"OnDXKeyDown", K::lkEvent},
-    {"OnGPMouseDown", K::lkEvent},
-    {"Cursor", K::lkInteger},
-    {"PatternWidth", K::lkInteger},
-    {"PatternHeight", K::lkInteger},
-    {"Name", K::lkString},
-    {"Paint", K::lkString},
-    {"Transparent", K::lkEnum},
-    {"TransparentColor", K::lkInteger},
-    {"Visible", K::lkEnum},
-    {"OnGPClick", K::lkEvent},
-    {"OnGPExit", K::lkEvent},
-    {"OnGPEnter", K::lkEvent},
-};
-
-const Props kForm = Join(kCommon, {
-                                      {"Alignment", K::lkEnum},
-                                      {"Condition", K::lkEnum},
-                                      {"MIDIFile", K::lkString},
-                                      {"TimeShow", K::lkInteger},
-                                      {"TicksShow", K::lkInteger},
-                                      {"OnGPCreate", K::lkEvent},
-                                      {"OnGPShow", K::lkEvent},
-                                      {"OnGPHide", K::lkEvent},
-                                  });
-
-const Props kButton = Join(kForm, {
-                                      {"Enabled", K::lkEnum},
-                                      {"Left", K::lkInteger},
-                                      {"Top", K::lkInteger},
-                                      {"FocusAnimat", K::lkString},
-                                  });
-
-const Props kCheckBox = Join(kButton, {{"Checked", K::lkEnum}});
-
-const Props kTrackBar = Join(kButton, {
-                                          {"Min", K::lkInteger},
-                                          {"Max", K::lkInteger},
-                                          {"Value", K::lkInteger},
-                                          {"Width", K::lkInteger},
-                                          {"Height", K::lkInteger},
-                                      });
-
-const Props kEdit = Join(kButton, {
-                                      {"Font", K::lkObject},
-                                      {"FontName", K::lkString},
-                                      {"FontSize", K::lkInteger},
-                                      {"FontColorFront", K::lkInteger},
-                                      {"FontColorBackground", K::lkInteger},
-                                      {"OnGPKeyDown", K::lkEvent},
-                                  });
-
-const Props kGrid = Join(kEdit, {
-                                    {"ColCount", K::lkInteger},
-                                    {"RowCount", K::lkInteger},
-                                    {"FixedCols", K::lkInteger},
-                                    {"FixedRows", K::lkInteger},
-                                    {"ColPaint", K::lkString},
-                                    {"RowPaint", K::lkString},
-                                    {"NameEdit", K::lkString},
-                                });
-
-const Props kLabel = Join(kCommon, {
-                                       {"Text", K::lkString},
-                                       {"Font", K::lkObject},
-                                       {"Left", K::lkInteger},
-                                       {"Top", K::lkInteger},
-                                       {"Alignment", K::lkEnum},
-                                       {"PaintAlways", K::lkEnum},
-                                       {"Twinkle", K::lkInteger},
-                                       {"FontName", K::lkString},
-                                       {"FontSize", K::lkInteger},
-                                       {"FontCopies", K::lkInteger},
-                                       {"FontCopiesDirection", K::lkEnum},
-                                       {"FontDX", K::lkFloat},
-                                       {"FontDY", K::lkFloat},
-                                       {"FontRotated", K::lkFloat},
-                                       {"FontColorFront", K::lkInteger},
-                                       {"FontColorBackground", K::lkInteger},
-                                       {"FontDirection", K::lkFloat},
-                                   });
-
-// The image redeclares Paint, which keeps its place in the common prefix.
-const Props kImage = Join(kCommon, {
-                                       {"Alignment", K::lkEnum},
-                                       {"Left", K::lkInteger},
-                                       {"Top", K::lkInteger},
-                                   });
-
-const Props kRollImage = Join(kImage, {{"RollTick", K::lkInteger}});
-
-const std::map<std::string_view, const Props*, std::less<>> kClasses = {
-    {"TGPForm", &kForm},         {"TGPLabel", &kLabel},       {"TGPButton", &kButton},
-    {"TGPCheckBox", &kCheckBox}, {"TGPTrackBar", &kTrackBar}, {"TGPCustomGrid", &kGrid},
-    {"TGPEdit", &kEdit},         {"TGPImage", &kImage},       {"TGPRollImage", &kRollImage},
-};
+TLayoutKind LayoutKind(TPropertyKind kind) {
+  switch (kind) {
+    case K::Integer:
+    case K::Byte:
+      return TLayoutKind::lkInteger;
+    case K::Enumeration:
+    case K::Boolean:
+    case K::Set:
+      return TLayoutKind::lkEnum;
+    case K::Float:
+      return TLayoutKind::lkFloat;
+    case K::String:
+      return TLayoutKind::lkString;
+    case K::Class:
+      return TLayoutKind::lkObject;
+    case K::Method:
+      return TLayoutKind::lkEvent;
+  }
+  return TLayoutKind::lkObject;
+}
 
 }  // namespace
 
+const TClassDeclaration& ElementDeclaration(std::string_view className) {
+  auto it = Declarations().find(className);
+  if (it == Declarations().end()) throw std::logic_error("no screen element class " + std::string(className));
+  return *it->second;
+}
+
 const std::vector<TLayoutProperty>* LayoutProperties(std::string_view className) {
-  auto it = kClasses.find(className);
-  return it == kClasses.end() ? nullptr : it->second;
+  const auto& names = LayoutClassNames();
+  if (std::find(names.begin(), names.end(), className) == names.end()) return nullptr;
+  static std::map<std::string_view, std::vector<TLayoutProperty>, std::less<>> formats;
+  auto it = formats.find(className);
+  if (it == formats.end()) {
+    // The pairs of a layout are the whole declared table, in its order.
+    const TPropertyTable& table = DeclaredTable(ElementDeclaration(className));
+    std::vector<TLayoutProperty> pairs;
+    for (const TPropertyInfo& property : table.Properties())
+      pairs.push_back({property.Name, LayoutKind(property.Kind)});
+    it = formats.emplace(table.ClassName(), std::move(pairs)).first;
+  }
+  return &it->second;
 }
 
 const std::vector<std::string_view>& LayoutClassNames() {

@@ -2,11 +2,20 @@
 #include <string_view>
 #include <vector>
 
-// The published properties of every screen element class, in the order a layout stream gives
-// their name/value pairs: the whole ancestry, root class first, a redeclared property keeping
-// its ancestor's place. The layout reader reads exactly one pair per entry; the interface
-// creates its elements from the same tables.
+#include "data/published.h"
 
+// The published properties of the screen element classes, declared here as data so that the
+// layout stream and the data tool, which do not link the interface, read the very tables the
+// interface elements publish: each element class binds its fields to its declaration
+// (TPropertyTable's declaration constructor), which fails on any difference.
+
+// The declaration of an element class or of one of its ancestors (TGPInterface,
+// TGPBaseInterface, TGPControls); throws std::logic_error for another name.
+const TClassDeclaration& ElementDeclaration(std::string_view className);
+
+// A layout stream gives each element's properties as name/value pairs in the order of its
+// class's whole table: the ancestry, root class first, a redeclared property keeping its
+// ancestor's place. The layout reader reads exactly one pair per entry.
 enum class TLayoutKind {
   lkInteger,  // decimal integer
   lkEnum,     // member name, Booleans as "True"/"False"
@@ -21,7 +30,7 @@ struct TLayoutProperty {
   TLayoutKind Kind;
 };
 
-// nullptr for a class the layout stream does not know.
+// The pairs of a class a layout may hold, from its declaration; nullptr for any other class.
 const std::vector<TLayoutProperty>* LayoutProperties(std::string_view className);
 // The class names a layout may hold, in a fixed order.
 const std::vector<std::string_view>& LayoutClassNames();

@@ -8,15 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/text.h"
+
 namespace kolvatra {
 
 // Trims spaces at both ends and reduces every inner run of spaces to one.
 std::string NormalizeSpaces(std::string_view text);
 std::string Trim(std::string_view text);  // spaces and control characters
-std::string LowerAscii(std::string_view text);
+using platform::LowerAscii;
 
 // Lines separated by LF or CR LF (a lone CR ends a line too); a final line break adds no line.
-std::vector<std::string> SplitLines(std::string_view text);
+using platform::SplitLines;
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view separator = "\r\n");
 // Pieces between separators; the piece after the last separator is dropped when empty.
 std::vector<std::string> SplitList(std::string_view text, char separator);

@@ -92,46 +92,8 @@ void Surface::Blit(int32_t x, int32_t y, const Surface& source, const TRect& src
   }
 }
 
-namespace {
-
-void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-// 5 or 6 bits widened to 8, so white stays 255.
-uint8_t Widen5(uint16_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
-uint8_t Widen6(uint16_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
-
-}  // namespace
-
 bool Surface::SaveBmp(const std::string& path) const {
-  const uint32_t stride = (static_cast<uint32_t>(width_) * 3 + 3) & ~3u;
-  const uint32_t imageSize = stride * static_cast<uint32_t>(height_);
-  std::vector<uint8_t> file(54 + static_cast<size_t>(imageSize), 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  Put32(file, 2, static_cast<uint32_t>(file.size()));
-  Put32(file, 10, 54);
-  Put32(file, 14, 40);
-  Put32(file, 18, static_cast<uint32_t>(width_));
-  Put32(file, 22, static_cast<uint32_t>(height_));
-  Put16(file, 26, 1);
-  Put16(file, 28, 24);
-  Put32(file, 34, imageSize);
-  for (int32_t y = 0; y < height_; ++y) {
-    // Bitmaps are stored bottom row first, blue-green-red.
-    uint8_t* out = file.data() + 54 + static_cast<size_t>(height_ - 1 - y) * stride;
-    const Color565* in = Row(y);
-    for (int32_t x = 0; x < width_; ++x) {
-      const Color565 c = in[x];
-      *out++ = Widen5(c & 0x1F);
-      *out++ = Widen6((c >> 5) & 0x3F);
-      *out++ = Widen5(c >> 11);
-    }
-  }
+  const std::vector<uint8_t> file = EncodeBitmap24(Pixels(), width_, height_, static_cast<size_t>(width_));
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!f) return false;
   if (std::fwrite(file.data(), 1, file.size(), f.get()) != file.size()) return false;

@@ -4,19 +4,9 @@
 #include <vector>
 
 #include "platform/sys/geometry.h"
+#include "platform/sys/rgb565.h"
 
 namespace platform {
-
-// 16-bit colour, 5 bits red, 6 green, 5 blue.
-using Color565 = uint16_t;
-
-constexpr Color565 Rgb565(uint8_t r, uint8_t g, uint8_t b) {
-  return static_cast<Color565>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
-// A Windows COLORREF (0x00BBGGRR) in the surface's format.
-constexpr Color565 FromColorRef(uint32_t c) {
-  return Rgb565(static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16));
-}
 
 // An RGB565 picture in memory: the display's back buffer and every decoded picture are Surfaces.
 // All drawing is clipped to the clip rectangle (the whole surface unless set).

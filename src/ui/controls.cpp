@@ -5,6 +5,7 @@
 
 #include "anim/image_registry.h"
 #include "engine/mouse.h"
+#include "levels/layout_properties.h"
 #include "platform/fonts.h"
 #include "ui/handler_table.h"
 
@@ -13,7 +14,7 @@
 const TPropertyTable& TGPButton::Table() {
   using C = TGPButton;
   static const TPropertyTable table(
-      "TGPButton", &TGPForm::Table(),
+      ElementDeclaration("TGPButton"), &TGPForm::Table(),
       {BoolProperty<C>("Enabled", &C::Enabled), IntProperty<C, int32_t>("Left", &C::Left),
        IntProperty<C, int32_t>("Top", &C::Top), StringProperty<C>("FocusAnimat", &C::FocusAnimat)});
   return table;
@@ -52,7 +53,7 @@ void TGPButton::Draw() {
 // ---- TGPCheckBox
 
 const TPropertyTable& TGPCheckBox::Table() {
-  static const TPropertyTable table("TGPCheckBox", &TGPButton::Table(),
+  static const TPropertyTable table(ElementDeclaration("TGPCheckBox"), &TGPButton::Table(),
                                     {BoolProperty<TGPCheckBox>("Checked", &TGPCheckBox::Checked)});
   return table;
 }
@@ -81,7 +82,7 @@ void TGPCheckBox::Draw() {
 const TPropertyTable& TGPTrackBar::Table() {
   using C = TGPTrackBar;
   static const TPropertyTable table(
-      "TGPTrackBar", &TGPButton::Table(),
+      ElementDeclaration("TGPTrackBar"), &TGPButton::Table(),
       {IntProperty<C, int32_t>("Min", &C::Min), IntProperty<C, int32_t>("Max", &C::Max),
        IntProperty<C, int32_t>("Value", &C::Value), IntProperty<C, int32_t>("Width", &C::Width),
        IntProperty<C, int32_t>("Height", &C::Height)});
@@ -145,7 +146,7 @@ TPropertyInfo FontShortcut(std::string name, std::string member) {
 const TPropertyTable& TGPControls::Table() {
   using C = TGPControls;
   static const TPropertyTable table(
-      "TGPControls", &TGPButton::Table(),
+      ElementDeclaration("TGPControls"), &TGPButton::Table(),
       {ObjectProperty<C, TGPFont>("Font", &C::Font), FontShortcut<C>("FontName", "Name"),
        FontShortcut<C>("FontSize", "Size"), FontShortcut<C>("FontColorFront", "ColorFront"),
        FontShortcut<C>("FontColorBackground", "ColorBackground"),
@@ -160,7 +161,7 @@ void TGPControls::FocusedKeyDown(TObject* sender, uint16_t& key, uint8_t shift) 
 // ---- TGPEdit
 
 const TPropertyTable& TGPEdit::Table() {
-  static const TPropertyTable table("TGPEdit", &TGPControls::Table(), {});
+  static const TPropertyTable table(ElementDeclaration("TGPEdit"), &TGPControls::Table(), {});
   return table;
 }
 

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "anim/class_tables.h"
 #include "anim/formats/class_descriptions.h"
 #include "anim/image_registry.h"
-#include "engine/effect_classes.h"
+#include "anim/picture_loading.h"
+#include "engine/kernel.h"
 #include "engine/phantom.h"
 #include "ui/handler_table.h"
 
@@ -52,7 +54,7 @@ std::optional<int32_t> TGPGameInterface::IntegerValue() const {
 // ---- TGPPanel
 
 TGPPanel::TGPPanel(TObject* kernel, int32_t idClass) : TGPGameInterface(kernel, idClass) {
-  GaugeClass = GetInterfaceClass(Kernel, idClass);
+  GaugeClass = GetInterfaceClass(SubjectArchive(Kernel), idClass);
   if (GaugeClass != nullptr && GaugeClass->Position == 0) {
     Left = GaugeClass->Left;
     Top = GaugeClass->Top;
@@ -60,12 +62,12 @@ TGPPanel::TGPPanel(TObject* kernel, int32_t idClass) : TGPGameInterface(kernel, 
 }
 
 void TGPPanel::SetState(int32_t n) {
-  if (TOneInterface* gauge = GetInterfaceClass(Kernel, n)) GaugeClass = gauge;
+  if (TOneInterface* gauge = GetInterfaceClass(SubjectArchive(Kernel), n)) GaugeClass = gauge;
 }
 
 void TGPPanel::Draw() {
   if (!Active || Kernel == nullptr) return;
-  TPictureItem* picture = GetGaugePicture(*Kernel->PanelImages, Kernel, GaugeClass);
+  TPictureItem* picture = GetGaugePicture(*Kernel->PanelImages, SubjectArchive(Kernel), GaugeClass);
   if (picture == nullptr) return;
   const TPoint p = AbsolutePosition();
   if (platform::Surface* canvas = Canvas()) picture->Draw(*canvas, p.X, p.Y, 0);

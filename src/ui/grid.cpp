@@ -4,6 +4,7 @@
 
 #include "anim/image_registry.h"
 #include "engine/mouse.h"
+#include "levels/layout_properties.h"
 #include "platform/fonts.h"
 #include "ui/handler_table.h"
 
@@ -89,7 +90,7 @@ TGPCustomGrid::~TGPCustomGrid() = default;
 const TPropertyTable& TGPCustomGrid::Table() {
   using C = TGPCustomGrid;
   static const TPropertyTable table(
-      "TGPCustomGrid", &TGPControls::Table(),
+      ElementDeclaration("TGPCustomGrid"), &TGPControls::Table(),
       {IntProperty<C, int32_t>("ColCount", &C::ColCount), IntProperty<C, int32_t>("RowCount", &C::RowCount),
        IntProperty<C, int32_t>("FixedCols", &C::FixedCols),
        IntProperty<C, int32_t>("FixedRows", &C::FixedRows), StringProperty<C>("ColPaint", &C::ColPaint),

@@ -1,14 +1,13 @@
 #include "ui/interface.h"
 
 #include <memory>
+#include <optional>
 
 #include "anim/image_registry.h"
 #include "anim/picture_loading.h"
-#include "data/bitmap_codec.h"
 #include "data/errors.h"
-#include "data/resource_archive.h"
-#include "data/streams.h"
 #include "engine/mouse.h"
+#include "levels/layout_properties.h"
 #include "platform/display.h"
 #include "platform/frame_timer.h"
 #include "platform/sys/paths.h"
@@ -31,21 +30,6 @@ const std::vector<std::string>& ConditionMembers() {
   return members;
 }
 
-std::unique_ptr<TBitmapImage> LoadFormBitmap(TGPKernel* kernel, const std::string& name) {
-  std::unique_ptr<TBitmapImage> bitmap;
-  try {
-    if (kernel->Resource != nullptr) {
-      if (!kernel->Resource->ReadBitmap("BMP", name, bitmap)) return nullptr;
-      return bitmap;
-    }
-    const std::string folder = platform::JoinPath(ResourceFolder(), "Forms");
-    TFileStream file(platform::FindFileIgnoringCase(folder, name + ".BMP"), fmOpenReadShared);
-    return std::make_unique<TBitmapImage>(ReadBitmapFile(file));
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 uint64_t InterfaceNow() { return interfaceClock(); }
@@ -56,12 +40,14 @@ TPictureItem* GetFormPicture(TGPKernel* kernel, std::string& name, int32_t patte
   if (kernel == nullptr || name.empty() || !kernel->FormImages) return nullptr;
   if (TPictureItem* item = kernel->FormImages->Find(name)) return item;
   if (!load) return nullptr;
-  std::unique_ptr<TBitmapImage> bitmap = LoadFormBitmap(kernel, name);
-  if (!bitmap) {
+  // Without a main archive the pictures of the screens lie in the form picture folder.
+  std::optional<platform::Surface> read =
+      ReadPicture(kernel->Resource, "BMP", name, platform::JoinPath(ResourceFolder(), "Forms"));
+  if (!read) {
     name.clear();  // looked for once
     return nullptr;
   }
-  platform::Surface picture = SurfaceFromBitmap(*bitmap);
+  platform::Surface picture = std::move(*read);
   // The element's size is the frame size only when the picture holds at least one such frame.
   const bool framed = patternWidth > 0 && patternHeight > 0 && picture.Width() >= patternWidth &&
                       picture.Height() >= patternHeight;
@@ -90,7 +76,7 @@ TGPInterface::~TGPInterface() {
 const TPropertyTable& TGPInterface::Table() {
   using C = TGPInterface;
   static const TPropertyTable table(
-      "TGPInterface", nullptr,
+      ElementDeclaration("TGPInterface"), nullptr,
       {EventProperty<C, TNotifyEvent>("OnGPBeginVibration", &C::OnGPBeginVibration),
        EventProperty<C, TNotifyEvent>("OnGPVibration", &C::OnGPVibration),
        EventProperty<C, TNotifyEvent>("OnGPEndVibration", &C::OnGPEndVibration),
@@ -142,7 +128,7 @@ void TGPInterface::NameAndRegister(std::string_view className) {
 const TPropertyTable& TGPBaseInterface::Table() {
   using C = TGPBaseInterface;
   static const TPropertyTable table(
-      "TGPBaseInterface", &TGPInterface::Table(),
+      ElementDeclaration("TGPBaseInterface"), &TGPInterface::Table(),
       {IntProperty<C, int32_t>("PatternWidth", &C::PatternWidth),
        IntProperty<C, int32_t>("PatternHeight", &C::PatternHeight), StringProperty<C>("Name", &C::Name),
        StringProperty<C>("Paint", &C::Paint), BoolProperty<C>("Transparent", &C::Transparent),
@@ -242,7 +228,7 @@ TGPForm::TGPForm(TObject* owner, int32_t idClass, std::string_view className)
 const TPropertyTable& TGPForm::Table() {
   using C = TGPForm;
   static const TPropertyTable table(
-      "TGPForm", &TGPBaseInterface::Table(),
+      ElementDeclaration("TGPForm"), &TGPBaseInterface::Table(),
       {EnumProperty<C, TGPAlignment>("Alignment", &C::Alignment, AlignmentMembers()),
        EnumProperty<C, TConditionKernel>("Condition", &C::Condition, ConditionMembers()),
        StringProperty<C>("MIDIFile", &C::MIDIFile), IntProperty<C, int16_t>("TimeShow", &C::TimeShow),

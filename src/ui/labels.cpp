@@ -1,6 +1,7 @@
 #include "ui/labels.h"
 
 #include "anim/image_registry.h"
+#include "levels/layout_properties.h"
 #include "ui/handler_table.h"
 
 namespace {
@@ -29,7 +30,7 @@ TGPLabel::TGPLabel(TObject* owner, int32_t idClass) : TGPBaseInterface(owner, id
 const TPropertyTable& TGPLabel::Table() {
   using C = TGPLabel;
   static const TPropertyTable table(
-      "TGPLabel", &TGPBaseInterface::Table(),
+      ElementDeclaration("TGPLabel"), &TGPBaseInterface::Table(),
       {StringProperty<C>("Text", &C::Text), ObjectProperty<C, TGPFont>("Font", &C::Font),
        IntProperty<C, int32_t>("Left", &C::Left), IntProperty<C, int32_t>("Top", &C::Top),
        EnumProperty<C, TGPAlignment>("Alignment", &C::Alignment, AlignmentMembers()),
@@ -102,7 +103,7 @@ TGPImage::TGPImage(TObject* owner, int32_t idClass, std::string_view className)
 const TPropertyTable& TGPImage::Table() {
   using C = TGPImage;
   static const TPropertyTable table(
-      "TGPImage", &TGPBaseInterface::Table(),
+      ElementDeclaration("TGPImage"), &TGPBaseInterface::Table(),
       {EnumProperty<C, TGPAlignment>("Alignment", &C::Alignment, AlignmentMembers()),
        IntProperty<C, int32_t>("Left", &C::Left), IntProperty<C, int32_t>("Top", &C::Top),
        CustomProperty(
@@ -150,7 +151,7 @@ void TGPImage::Draw() {
 
 const TPropertyTable& TGPRollImage::Table() {
   static const TPropertyTable table(
-      "TGPRollImage", &TGPImage::Table(),
+      ElementDeclaration("TGPRollImage"), &TGPImage::Table(),
       {IntProperty<TGPRollImage, uint8_t>("RollTick", &TGPRollImage::RollTick)});
   return table;
 }

@@ -192,14 +192,14 @@ TEST_F(SavedGames, UnreadableUserArchiveGivesWayToTheShippedOneOnSave) {
 
 TEST(SavedGamePreview, ShrinksByAveragingTheCoveredPixels) {
   platform::Surface surface(800, 600);
-  surface.Fill(Rgb565(0, 0, 0));
+  surface.Fill(platform::Rgb565(0, 0, 0));
   // The left half white: the preview's left half white, its right half black, no grey seam.
-  surface.FillRect(TRect{0, 0, 400, 600}, Rgb565(255, 255, 255));
+  surface.FillRect(TRect{0, 0, 400, 600}, platform::Rgb565(255, 255, 255));
   const TBitmapImage preview = ShrinkToPreview(surface);
   ASSERT_EQ(preview.Width, kPreviewWidth);
-  EXPECT_EQ(preview.Pixel(0, 0), Rgb565(255, 255, 255));
-  EXPECT_EQ(preview.Pixel(79, 119), Rgb565(255, 255, 255));
-  EXPECT_EQ(preview.Pixel(80, 0), Rgb565(0, 0, 0));
+  EXPECT_EQ(preview.Pixel(0, 0), platform::Rgb565(255, 255, 255));
+  EXPECT_EQ(preview.Pixel(79, 119), platform::Rgb565(255, 255, 255));
+  EXPECT_EQ(preview.Pixel(80, 0), platform::Rgb565(0, 0, 0));
   // A 2 x 1 block of one white and one black pixel per preview pixel averages to grey.
   platform::Surface stripes(320, 120);
   for (int32_t x = 0; x < 320; x += 2) stripes.FillRect(TRect{x, 0, x + 1, 120}, 0xFFFF);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 namespace {
 
 TEST(SystemMessages, EveryEntryDeciphersAndTakesItsArgument) {
@@ -31,13 +29,6 @@ TEST(SystemMessages, OutOfTableGivesMessageError) {
     EXPECT_EQ(m.Caption, "Message");
     EXPECT_EQ(m.Text, "Error");
   }
-}
-
-TEST(SystemMessages, FormatTakesTheArgumentLiterally) {
-  EXPECT_EQ(FormatSystemText("File %S missing", "a%Sb"), "File a%Sb missing");
-  EXPECT_EQ(FormatSystemText("100%% of %s", "x"), "100% of x");
-  EXPECT_THROW(FormatSystemText("%d", "x"), std::invalid_argument);
-  EXPECT_THROW(FormatSystemText("ends with %", "x"), std::invalid_argument);
 }
 
 }  // namespace

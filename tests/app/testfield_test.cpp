@@ -26,10 +26,11 @@ TEST_F(SessionWorld, EverySlideOfTheLevelsClassesHasItsPicture) {
   int32_t checked = 0;
   for (const auto& [number, idClass] : classes) {
     TGPNation& nation = Nation(number);
-    TStructureSlide* slides = GetObjectClass(kernel.get(), idClass);
+    TStructureSlide* slides = GetObjectClass(SubjectArchive(kernel.get()), idClass);
     ASSERT_NE(slides, nullptr) << "class " << idClass;
     for (const auto& slide : slides->Slides) {
-      TPictureItem* picture = GetUnitPicture(*nation.AnimationImages, kernel.get(), slide.get());
+      TPictureItem* picture =
+          GetUnitPicture(*nation.AnimationImages, SubjectArchive(kernel.get()), slide.get());
       ASSERT_NE(picture, nullptr) << slide->IDSlide;
       EXPECT_EQ(picture->PatternCount(), slide->LinesWidth * slide->LinesHeight) << slide->IDSlide;
       EXPECT_EQ(picture->Picture.Width(), slide->PatternWidth * slide->LinesWidth) << slide->IDSlide;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "data/component_text.h"
 
@@ -260,6 +261,53 @@ TEST(PublishedProperties, TablesKeepAncestorOrderAndRedeclaredPlaces) {
   EXPECT_EQ(derived.IDName, 1);
   EXPECT_TRUE(TTestDerived::Table().InheritsFrom(TComponent::Table()));
   EXPECT_FALSE(TTestFont::Table().InheritsFrom(TComponent::Table()));
+}
+
+TEST(PublishedProperties, ADeclaredClassBindsExactlyItsDeclaration) {
+  using K = TPropertyKind;
+  // Declarations last as long as the program, as the tables made from them do.
+  static const TClassDeclaration root{"TTestRoot", nullptr, {{"Size", K::Integer}}};
+  static const TClassDeclaration font{"TTestFont", &root, {{"Name", K::String}, {"Size", K::Integer}}};
+  const TPropertyTable rootTable(root, nullptr, {IntProperty("Size", &TTestFont::Size)});
+  // Bound in the declared order whatever the order of the bindings, with their accessors.
+  const TPropertyTable bound(
+      font, &rootTable, {IntProperty("Size", &TTestFont::Size), StringProperty("Name", &TTestFont::Name)});
+  ASSERT_EQ(bound.Properties().size(), 2u);
+  EXPECT_EQ(bound.Properties()[0].Name, "Size");  // redeclared in the root's place
+  EXPECT_EQ(bound.Properties()[1].Name, "Name");
+  TTestFont object;
+  bound.Find("Name")->Set(object, TPropertyValue(std::string("Mono")));
+  EXPECT_EQ(object.Name, "Mono");
+  // The declaration alone: the same names and kinds, no accessors.
+  const TPropertyTable& declared = DeclaredTable(font);
+  ASSERT_EQ(declared.Properties().size(), 2u);
+  EXPECT_EQ(declared.Properties()[1].Name, "Name");
+  EXPECT_EQ(declared.Properties()[0].Kind, K::Integer);
+  EXPECT_FALSE(declared.Properties()[0].Set);
+
+  struct Case {
+    const char* what;
+    const TPropertyTable* ancestor;
+    std::vector<TPropertyInfo> bindings;
+  };
+  const Case wrong[] = {
+      {"a declared property unbound", &rootTable, {StringProperty("Name", &TTestFont::Name)}},
+      {"a binding not declared",
+       &rootTable,
+       {StringProperty("Name", &TTestFont::Name), IntProperty("Size", &TTestFont::Size),
+        StringProperty("Face", &TTestFont::Name)}},
+      {"another binding in the place of one",
+       &rootTable,
+       {StringProperty("Name", &TTestFont::Name), StringProperty("Face", &TTestFont::Name)}},
+      {"another kind",
+       &rootTable,
+       {StringProperty("Name", &TTestFont::Name), StringProperty("Size", &TTestFont::Name)}},  // a text
+      {"another ancestor",
+       nullptr,
+       {StringProperty("Name", &TTestFont::Name), IntProperty("Size", &TTestFont::Size)}},
+  };
+  for (const Case& c : wrong)
+    EXPECT_THROW(TPropertyTable(font, c.ancestor, c.bindings), std::logic_error) << c.what;
 }
 
 TEST(PublishedProperties, SetPropertyPath) {

@@ -21,6 +21,7 @@ TEST(Format, FillsPlaceholdersAsDataTextsUseThem) {
       {"100%%", {}, "100%"},
       {"no placeholders", {int64_t{1}, std::string("unused")}, "no placeholders"},
       {"Привет, %s!", {std::string("Мир")}, "Привет, Мир!"},
+      {"File %S missing", {std::string("a%Sb")}, "File a%Sb missing"},  // a text goes in as it is
   };
   for (const auto& c : cases) EXPECT_EQ(Format(c.pattern, c.args), c.expected) << c.pattern;
 }

@@ -24,6 +24,7 @@ TEST(Angles, DirectionOfCardinalsAndQuadrants) {
       {0, 10, 256},  {10, 0, 64},     {0, -10, 128},  {-10, 0, 192}, {0, 0, 0}, {10, 10, 32},
       {10, -10, 96}, {-10, -10, 160}, {-10, 10, 224}, {1, 1000, 0},  // 0.06 degrees rounds to step 0
       {1, 2, 19},                                                    // 26.57 degrees = 18.9 steps
+      {1, 10, 4},
   };
   for (const auto& c : cases) EXPECT_EQ(DirectionOf(c.dy, c.dx), c.step) << c.dy << "," << c.dx;
 }

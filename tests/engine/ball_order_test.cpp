@@ -34,16 +34,6 @@ class BallOrder : public OrdersWorld {
   return ::testing::AssertionFailure() << "direction " << d << " not in [" << low << ", " << high << "]";
 }
 
-TEST(Angle256, DirectionsOfVectorsWithYDown) {
-  struct Case {
-    int32_t dx, dy, expected;
-  } cases[] = {
-      {1, 0, 256}, {0, 1, 64},  {-1, 0, 128},  {0, -1, 192}, {0, 0, 0},
-      {5, 5, 32},  {-5, 5, 96}, {-5, -5, 160}, {5, -5, 224}, {10, 1, 4},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Angle256(c.dx, c.dy), c.expected) << c.dx << "," << c.dy;
-}
-
 struct WallCase {
   const char* name;
   int32_t x, y, direction;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/class_tables.h"
 #include "engine/map.h"
 #include "engine/map_element.h"
 #include "engine/mouse.h"
@@ -476,10 +477,20 @@ TEST_F(KernelWorldTest, DestroyWorldEmptiesWhatTheGamePutIn) {
   kernel->Children->Add(&spark);
   phantoms.lists = {kernel->Children.get()};
   kernel->Player = Make(1, "bat", Bounds(0, 0, 10, 10), kernel->GetNation(3));
-  ASSERT_NE(GetObjectClass(kernel.get(), 20), nullptr);
+  ASSERT_NE(GetObjectClass(SubjectArchive(kernel.get()), 20), nullptr);
+  auto effect = std::make_unique<TOneEffects>();
+  effect->IDName = 29;
+  AddEffectClass(std::move(effect));
+  auto cursor = std::make_unique<TOneCursor>();
+  cursor->IDName = 19;
+  AddCursorClass(std::move(cursor));
 
   kernel->DestroyWorld();
-  EXPECT_EQ(GetObjectClass(kernel.get(), 20), nullptr) << "the next subject brings its own classes";
+  EXPECT_EQ(GetObjectClass(SubjectArchive(kernel.get()), 20), nullptr)
+      << "the next subject brings its own classes";
+  EXPECT_EQ(GetEffectClass(SubjectArchive(kernel.get()), 29), nullptr) << "and its own effects";
+  EXPECT_NE(GetCursorClass(MainArchive(kernel.get()), 19), nullptr) << "cursors stay for the run";
+  ClearCursorClasses();
   EXPECT_EQ(kernel->GameInterfaces, nullptr);
   EXPECT_EQ(gaugesAlive, 0) << "the gauges go with their list";
   EXPECT_EQ(kernel->Data->Count(), 0);

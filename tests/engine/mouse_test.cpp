@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "anim/class_tables.h"
 #include "anim/formats/class_descriptions.h"
 #include "anim/image_registry.h"
-#include "engine/effect_classes.h"
 #include "engine/kernel.h"
 #include "platform/display.h"
 

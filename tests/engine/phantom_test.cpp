@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/effect_classes.h"
+#include "anim/class_tables.h"
 #include "support/engine_world.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
+#include "anim/class_tables.h"
 #include "data/streams.h"
-#include "engine/effect_classes.h"
 #include "script/formats/compiled_script.h"
 #include "support/engine_world.h"
 

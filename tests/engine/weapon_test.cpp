@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/effect_classes.h"
+#include "anim/class_tables.h"
 #include "support/engine_world.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "anim/class_tables.h"
 #include "anim/formats/class_descriptions.h"
-#include "engine/effect_classes.h"
 #include "engine/phantom.h"
 #include "ui_fixture.h"
 
@@ -17,7 +17,7 @@ class GaugesTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     PhantomPool();
-    ClearEffectClasses();
+    ClearGameClasses();
     AddEffect(kMark, "mark", 1);
     AddEffect(kFrames, "frames", 10);
     AddEffect(24, "icon24", 1);
@@ -27,7 +27,7 @@ class GaugesTest : public UiTest {
   void TearDown() override {
     kernel->DestroyWorld();
     UiTest::TearDown();
-    ClearEffectClasses();
+    ClearGameClasses();
   }
 
   void AddEffect(int32_t id, const std::string& picture, int32_t frames) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "archive_files.h"
+#include "platform/sys/text.h"
 
 std::string Escape(std::string_view text, bool spaces) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -58,19 +59,9 @@ std::string EscapedText(std::string_view text) {
       ++i;
       continue;
     }
-    // A whole UTF-8 sequence (no overlong forms, no surrogates) is kept as it is.
-    const size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    bool whole = n > 0 && i + n <= text.size();
-    for (size_t k = 1; whole && k < n; ++k) whole = (static_cast<uint8_t>(text[i + k]) & 0xC0) == 0x80;
-    if (whole && n == 3) {
-      const auto second = static_cast<uint8_t>(text[i + 1]);
-      whole = !(b == 0xE0 && second < 0xA0) && !(b == 0xED && second >= 0xA0);
-    }
-    if (whole && n == 4) {
-      const auto second = static_cast<uint8_t>(text[i + 1]);
-      whole = !(b == 0xF0 && second < 0x90) && !(b == 0xF4 && second >= 0x90);
-    }
-    if (!whole) {
+    // A whole UTF-8 sequence is kept as it is.
+    const size_t n = platform::Utf8SequenceLength(text, i);
+    if (n == 0) {
       hex(b);
       ++i;
       continue;

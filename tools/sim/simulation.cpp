@@ -145,7 +145,9 @@ void TSimulation::StartGame(int32_t level, const std::string& subjectFile) {
 
 bool TSimulation::SaveGame(int32_t slot) { return ::SaveGame(*session_, slot); }
 
-int32_t TSimulation::LevelCount() const { return kernel_->LevelStream ? kernel_->LevelStream->LevelCount() : 0; }
+int32_t TSimulation::LevelCount() const {
+  return kernel_->LevelStream ? kernel_->LevelStream->LevelCount() : 0;
+}
 
 bool TSimulation::GameEnded() const { return session_->GameOver && kernel_->Condition == ck_MainInterface; }
 
@@ -255,4 +257,3 @@ void TSimulation::WriteFrame() {
   std::snprintf(name, sizeof name, "frame_%08lld.bmp", static_cast<long long>(ticks_));
   display_.GetSurface().SaveBmp(platform::JoinPath(options_.FramesFolder, name));
 }
-

@@ -11,16 +11,10 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "platform/sys/text.h"
 
 namespace platform {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
 
 // The desktop faces the screens name, and the shipped family (and style) drawn in their place.
 struct Substitute {
@@ -64,7 +58,7 @@ class TtfFonts final : public Fonts {
     std::error_code ec;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-      const std::string ext = Lower(entry.path().extension().string());
+      const std::string ext = LowerAscii(entry.path().extension().string());
       if (ext == ".ttf" || ext == ".otf") files.push_back(entry.path().string());
     }
     std::sort(files.begin(), files.end());
@@ -79,8 +73,8 @@ class TtfFonts final : public Fonts {
     if (font == nullptr) return false;
     const char* family = TTF_FontFaceFamilyName(font);
     const char* style = TTF_FontFaceStyleName(font);
-    const std::string fam = Lower(family ? family : std::filesystem::path(path).stem().string());
-    const std::string sty = Lower(style ? style : "");
+    const std::string fam = LowerAscii(family ? family : std::filesystem::path(path).stem().string());
+    const std::string sty = LowerAscii(style ? style : "");
     TTF_CloseFont(font);
     const bool regular = sty.empty() || sty == "book" || sty == "regular" || sty == "normal";
     if (regular || !faces_.count(fam)) faces_[fam] = path;
@@ -97,7 +91,7 @@ class TtfFonts final : public Fonts {
   }
 
   std::string ResolveFace(std::string_view face) override {
-    const std::string key = Lower(face);
+    const std::string key = LowerAscii(face);
     if (auto it = faces_.find(key); it != faces_.end()) return it->second;
     for (const Substitute& s : kSubstitutes)
       if (key == s.Face)

@@ -1,7 +1,6 @@
 #include "platform/sys/paths.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <iterator>
 #include <system_error>
 #include <vector>
+
+#include "platform/sys/text.h"
 
 namespace platform {
 
@@ -35,11 +36,10 @@ std::string FindFileIgnoringCase(std::string_view folder, std::string_view name)
   const std::string exact = JoinPath(folder, name);
   std::error_code ec;
   if (std::filesystem::exists(exact, ec)) return exact;
-  const std::string wanted(name);
   for (std::filesystem::directory_iterator it(std::string(folder), ec), end; !ec && it != end;
        it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (::strcasecmp(entry.c_str(), wanted.c_str()) == 0) return JoinPath(folder, entry);
+    if (SameTextAscii(entry, name)) return JoinPath(folder, entry);
   }
   return exact;
 }

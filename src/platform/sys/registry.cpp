@@ -18,24 +18,24 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/sys/text.h"
+
 namespace platform {
 namespace {
 
 constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 bool LessIgnoringCase(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const char x = Lower(a[i]), y = Lower(b[i]);
+    const char x = LowerAscii(a[i]), y = LowerAscii(b[i]);
     if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
   }
   return a.size() < b.size();
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && SameTextAscii(text.substr(0, prefix.size()), prefix);
 }
 
 // "a\\b\\\\c\\" -> "a\b\c": empty components are dropped.
@@ -55,24 +55,6 @@ std::string NormalizePath(std::string_view path) {
 }
 
 // --- text form -------------------------------------------------------------------------------
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -104,17 +86,19 @@ class LineParser {
   // Text up to `terminator`, with the escapes the .reg form uses; `\xHHHH` are UTF-16 units.
   std::string Escaped(char terminator) {
     std::string out;
-    uint32_t highSurrogate = 0;
-    auto flushSurrogate = [&] {
-      if (highSurrogate) AppendUtf8(out, 0xFFFD);
-      highSurrogate = 0;
+    // A run of `\x` units is converted as a whole, so surrogate pairs join and a lone surrogate
+    // becomes U+FFFD.
+    std::u16string units;
+    auto flushUnits = [&] {
+      out += Utf8FromUtf16(units);
+      units.clear();
     };
     while (true) {
       if (AtEnd()) Fail("unterminated text");
       char c = s_[pos_++];
       if (c == terminator) break;
       if (c != '\\') {
-        flushSurrogate();
+        flushUnits();
         out += c;
         continue;
       }
@@ -126,19 +110,10 @@ class LineParser {
         while (digits < 4 && !AtEnd() && HexDigit(s_[pos_]) >= 0)
           unit = unit * 16 + HexDigit(s_[pos_++]), ++digits;
         if (!digits) Fail("bad \\x escape");
-        if (unit >= 0xD800 && unit < 0xDC00) {
-          flushSurrogate();
-          highSurrogate = unit;
-        } else if (unit >= 0xDC00 && unit < 0xE000 && highSurrogate) {
-          AppendUtf8(out, 0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00));
-          highSurrogate = 0;
-        } else {
-          flushSurrogate();
-          AppendUtf8(out, unit);
-        }
+        units += static_cast<char16_t>(unit);
         continue;
       }
-      flushSurrogate();
+      flushUnits();
       switch (c) {
         case 'n':
           out += '\n';
@@ -172,7 +147,7 @@ class LineParser {
           break;  // \\ and \" and anything else stand for themselves
       }
     }
-    flushSurrogate();
+    flushUnits();
     return out;
   }
 
@@ -385,13 +360,6 @@ void WriteAll(int fd, std::string_view data, const std::string& path) {
 
 }  // namespace
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 // --- RegTree ---------------------------------------------------------------------------------
 
 std::vector<RegKey>::iterator RegTree::LowerBound(std::string_view path) {
@@ -402,7 +370,7 @@ std::vector<RegKey>::iterator RegTree::LowerBound(std::string_view path) {
 RegKey* RegTree::Find(std::string_view path) {
   const std::string p = NormalizePath(path);
   auto it = LowerBound(p);
-  return (it != keys_.end() && SameName(it->path, p)) ? &*it : nullptr;
+  return (it != keys_.end() && SameTextAscii(it->path, p)) ? &*it : nullptr;
 }
 
 const RegKey* RegTree::Find(std::string_view path) const { return const_cast<RegTree*>(this)->Find(path); }
@@ -414,7 +382,7 @@ RegKey& RegTree::Create(std::string_view path) {
     sep = p.find('\\', sep);
     const std::string_view level = std::string_view(p).substr(0, sep);
     auto it = LowerBound(level);
-    if (it == keys_.end() || !SameName(it->path, level))
+    if (it == keys_.end() || !SameTextAscii(it->path, level))
       it = keys_.insert(it, RegKey{std::string(level), {}});
     if (sep == std::string::npos) return *it;
   }
@@ -424,7 +392,7 @@ bool RegTree::Erase(std::string_view path) {
   const std::string p = NormalizePath(path);
   if (p.empty()) return false;
   auto first = LowerBound(p);
-  if (first == keys_.end() || !SameName(first->path, p)) return false;
+  if (first == keys_.end() || !SameTextAscii(first->path, p)) return false;
   const std::string prefix = p + '\\';
   auto last = first + 1;
   while (last != keys_.end() && StartsWithIgnoringCase(last->path, prefix)) ++last;
@@ -453,17 +421,11 @@ namespace {
 // damage, and the limit keeps reading linear in the size of the store.
 constexpr size_t kMaxKeyDepth = 512;
 
-std::string LowerName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
-
 // Collects keys and values in the order of the file, and makes the sorted tree once at the end.
 class TreeBuilder {
  public:
   size_t Key(std::string path) {
-    const auto [it, added] = index_.try_emplace(LowerName(path), keys_.size());
+    const auto [it, added] = index_.try_emplace(LowerAscii(path), keys_.size());
     if (added) {
       keys_.push_back(RegKey{std::move(path), {}});
       values_.emplace_back();
@@ -473,16 +435,16 @@ class TreeBuilder {
   // The value of that name in key `k`, new or replaced (the later line wins).
   RegValue& Value(size_t k, RegValue v) {
     std::vector<RegValue>& values = keys_[k].values;
-    const auto [it, added] = values_[k].try_emplace(LowerName(v.name), values.size());
+    const auto [it, added] = values_[k].try_emplace(LowerAscii(v.name), values.size());
     if (added) return values.emplace_back(std::move(v));
     return values[it->second] = std::move(v);
   }
   RegValue* FindValue(size_t k, std::string_view name) {
-    const auto it = values_[k].find(LowerName(name));
+    const auto it = values_[k].find(LowerAscii(name));
     return it == values_[k].end() ? nullptr : &keys_[k].values[it->second];
   }
   void EraseValue(size_t k, std::string_view name) {
-    const auto it = values_[k].find(LowerName(name));
+    const auto it = values_[k].find(LowerAscii(name));
     if (it == values_[k].end()) return;
     std::vector<RegValue>& values = keys_[k].values;
     values.erase(values.begin() + static_cast<std::ptrdiff_t>(it->second));
@@ -903,7 +865,7 @@ const RegValue* Registry::FindValue(std::string_view name) {
   const RegKey* k = Snapshot().Find(currentPath_);
   if (!k) return nullptr;
   for (const RegValue& v : k->values)
-    if (SameName(v.name, name)) return &v;
+    if (SameTextAscii(v.name, name)) return &v;
   return nullptr;
 }
 
@@ -914,7 +876,7 @@ bool Registry::DeleteValue(std::string_view name) {
   Modify([key = currentPath_, name = std::string(name)](RegTree& t) {
     if (RegKey* k = t.Find(key)) {
       const auto it = std::find_if(k->values.begin(), k->values.end(),
-                                   [&](const RegValue& v) { return SameName(v.name, name); });
+                                   [&](const RegValue& v) { return SameTextAscii(v.name, name); });
       if (it != k->values.end()) k->values.erase(it);
     }
   });
@@ -954,7 +916,7 @@ void Registry::WriteValue(std::string_view name, RegValue value) {
   Modify([key = currentPath_, value = std::move(value)](RegTree& t) {
     RegKey& k = t.Create(key);
     const auto it = std::find_if(k.values.begin(), k.values.end(),
-                                 [&](const RegValue& v) { return SameName(v.name, value.name); });
+                                 [&](const RegValue& v) { return SameTextAscii(v.name, value.name); });
     if (it == k.values.end()) {
       k.values.push_back(value);
     } else {

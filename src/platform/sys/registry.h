@@ -64,8 +64,6 @@ class RegTree {
 RegTree ParseRegText(std::string_view text, std::vector<std::string>* damaged = nullptr);
 std::string FormatRegText(const RegTree& tree);
 
-bool SameName(std::string_view a, std::string_view b);  // ignoring ASCII case
-
 // An accessor in the spirit of the platform's registry object: a current key, opened by path, whose
 // values are read and written by name. Every write re-reads the file under an advisory lock, applies
 // the change and replaces the file atomically, so two processes never lose each other's values.
