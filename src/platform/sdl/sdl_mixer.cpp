@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,17 @@ constexpr const char* kSoundfonts[] = {
 };
 
 void Report(const std::string& what) { std::fprintf(stderr, "tezbrolin: %s\n", what.c_str()); }
+
+// FluidSynth reads a soundfont's samples with an OpenMP team, and every piece loads the soundfont
+// anew. The team has a thread per core, and they spin on after each load: at start-up that held
+// the first frame back by a hundred milliseconds on a busy machine, and in play every level's
+// piece cost a burst on all cores. One thread reads a small General MIDI font as fast. The
+// runtime comes with the synthesiser, so it is looked up rather than linked; without it there is
+// nothing to limit.
+void LoadSoundfontsOnOneThread() {
+  using SetThreads = void (*)(int);
+  if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
 
 // How far the far ear's level drops for a sound at the side of the field.
 constexpr float kBalance = 0.8f;
@@ -262,6 +274,7 @@ bool SdlMixer::StartMusic() {
     }
   }
   Mix_SetSoundFonts(soundfont.c_str());
+  LoadSoundfontsOnOneThread();  // pieces load on this thread, whose team size this sets
   if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) {
     Report(std::string("music off: the mixer cannot play MIDI (") + Mix_GetError() + ")");
     return false;
