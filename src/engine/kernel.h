@@ -154,6 +154,12 @@ class TGPKernel : public TGPStructure {
   // Whether the coming frame must be drawn: always while a world is shown; on a still screen
   // only when the pointer, the input, a command or an element asks for it.
   bool FrameNeeded() const;
+  // A game's world is on the screen (it moves, or a screen over it shows its gauges).
+  bool WorldShown() const;
+  // After a tick that left a still screen over no game: lets the frame loop sleep until an
+  // event, the end of the playing piece or at most kStillRestMs, whichever comes first.
+  void RestWhenStill();
+  static constexpr uint32_t kStillRestMs = 250;
 
   void SetTimerActivate(platform::FrameTimer::Handler handler);
   void SetTimerDeactivate(platform::FrameTimer::Handler handler);

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdl/sdl_wake.h"
+
 namespace platform {
 namespace {
 
@@ -242,7 +244,11 @@ std::unique_ptr<Mixer> SdlMixer::Create() {
   Mix_AllocateChannels(kChannels);
   std::unique_ptr<SdlMixer> mixer(new SdlMixer());
   mixer->ApplyVolume();
-  if (mixer->StartMusic()) mixer->music_ = std::make_unique<SdlMidi>();
+  if (mixer->StartMusic()) {
+    mixer->music_ = std::make_unique<SdlMidi>();
+    // A still menu sleeps between events; the end of its piece is one, so the loop restarts it.
+    Mix_HookMusicFinished(PushWake);
+  }
   return mixer;
 }
 
@@ -283,6 +289,7 @@ bool SdlMixer::StartMusic() {
 }
 
 SdlMixer::~SdlMixer() {
+  Mix_HookMusicFinished(nullptr);
   music_.reset();
   Mix_CloseAudio();
   Mix_Quit();
