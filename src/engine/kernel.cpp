@@ -121,7 +121,11 @@ void TGPKernel::Start() {
 }
 
 void TGPKernel::Tick() {
-  if (Suspended) return;
+  if (Suspended) {
+    // Hidden: nothing moves or draws until the window comes back, which is an event.
+    Timer.Rest(platform::NowMs(), kStillRestMs);
+    return;
+  }
   PollInput();
   MoveWorld();
   MoveForms();

@@ -145,6 +145,7 @@ TEST_F(TickOrderTest, SuspendedTicksDoNothing) {
   kernel->CommandLine.QueueNextLevel();
   kernel->Tick();
   EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(kernel->Timer.Resting()) << "a hidden game waits for its window";
 }
 
 TEST_F(TickOrderTest, OnlyAPlainFormOwnsTheScreen) {
