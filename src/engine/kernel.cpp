@@ -150,6 +150,7 @@ void TGPKernel::Tick() {
         }
         SetFieldValue(GameFields().FrameRateField, static_cast<int32_t>(Timer.FrameRate()));
         if (Display != nullptr) Display->Present();
+        framePresented_ = true;
         drawnMouseX_ = MouseX;
         drawnMouseY_ = MouseY;
         drawnPressed_ = Mouse && Mouse->Pressed;

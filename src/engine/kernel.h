@@ -139,9 +139,11 @@ class TGPKernel : public TGPStructure {
   TGPStructure* InterfaceCommand(const std::string& name, int32_t value);
   TGPStructure* HideInterface(const std::string& name);
 
-  // Music (kernel_audio.cpp): StartMusic makes the player; PollMusic lets it start queued pieces;
-  // PlayMusic queues a file of the music folder and returns the player's answer (false without
-  // a MIDI output, a player or a name); the setters pass the player's Loop and AutoPlay.
+  // Music (kernel_audio.cpp): StartMusic makes the player; PollMusic lets it start queued pieces
+  // once the window has shown its first frame (a piece loads the synthesiser's soundfont, which
+  // takes longer than drawing the first screen); PlayMusic queues a file of the music folder and
+  // returns the player's answer (false without a MIDI output, a player or a name); the setters
+  // pass the player's Loop and AutoPlay.
   void StartMusic();
   void PollMusic();
   bool PlayMusic(const std::string& file, bool loop, int32_t startPosition);
@@ -242,7 +244,8 @@ class TGPKernel : public TGPStructure {
   TListStructure scratch_;
   // What the last drawn frame showed of the pointer, and whether something asked for a frame.
   bool redraw_ = true;
-  bool clearSurface_ = true;  // the condition changed since the surface was last cleared
+  bool framePresented_ = false;  // the window has shown a frame: the music may start
+  bool clearSurface_ = true;     // the condition changed since the surface was last cleared
   int32_t drawnMouseX_ = -1;
   int32_t drawnMouseY_ = -1;
   bool drawnPressed_ = false;
