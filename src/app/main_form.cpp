@@ -89,9 +89,11 @@ void TDlg_Tezbrolin::FormCreate() {
     if (DXDrawGP) DXDrawGP->SetCaption(caption_);
   }
 
-  // A copy that is already running gets the Restore message, and this one ends at once: going
-  // on would only find the main archive locked by the first copy and report it as damaged.
-  instance_ = std::make_unique<platform::SingleInstance>(kInstanceName);
+  // A copy that is already running on the same user data folder gets the Restore message, and
+  // this one ends at once: two copies would write the same settings and saved games. Copies
+  // with data folders of their own (test runs side by side) do not see each other.
+  instance_ = std::make_unique<platform::SingleInstance>(
+      platform::SingleInstance::NameForFolder(kInstanceName, platform::UserDataFolder()));
   if (!instance_->BecomeFirst()) {
     instance_->Signal(platform::SingleInstance::Message::Restore);
     Trace("another copy is running; asked it to come to the front");
@@ -126,12 +128,18 @@ void TDlg_Tezbrolin::FormCreate() {
   ArchivePath = platform::JoinPath(platform::JoinPath(ProgramFolder, "Resource"), Bif);
   const std::string archiveName = std::filesystem::path(ArchivePath).filename().string();
   Archive = std::make_unique<TGPResource>(ArchivePath, fmOpenReadWrite);
-  if (Archive->Status == TGPResource::kStatusCannotOpen && ::access(ArchivePath.c_str(), R_OK) == 0 &&
-      ::access(ArchivePath.c_str(), W_OK) != 0) {
-    // An installed copy the user may read but not write is no damaged archive: the game plays
-    // from it, and only what it would store there (the settings records) is not kept.
-    Archive = std::make_unique<TGPResource>(ArchivePath, fmOpenRead);
-    Trace("the main archive is read-only: settings are not stored into it");
+  if (Archive->Status == TGPResource::kStatusCannotOpen && ::access(ArchivePath.c_str(), R_OK) == 0) {
+    if (::access(ArchivePath.c_str(), W_OK) != 0) {
+      // An installed copy the user may read but not write is no damaged archive: the game plays
+      // from it, and only what it would store there (the settings records) is not kept.
+      Archive = std::make_unique<TGPResource>(ArchivePath, fmOpenRead);
+      Trace("the main archive is read-only: settings are not stored into it");
+    } else {
+      // A copy on another user data folder holds it: the game only reads the main archive, and
+      // keeps what it writes in its own folder, so both play from it.
+      Archive = std::make_unique<TGPResource>(ArchivePath, fmOpenReadShared);
+      Trace("the main archive is in use by another copy: read beside it");
+    }
   }
   if (Archive->Status != TGPResource::kStatusOpen) {
     Archive.reset();

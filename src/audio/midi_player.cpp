@@ -122,6 +122,12 @@ bool TGPMidi::Queue(const std::string& name, bool loop, int32_t startPosition) {
   return true;
 }
 
+bool TGPMidi::IdleUntilAnEvent() {
+  if (!Enabled) return true;
+  if (Mode() == mmPlaying) return device_->AnnouncesEnd();
+  return PlayList.empty() && !(Loop && Playing);
+}
+
 void TGPMidi::Poll() {
   if (!Enabled) return;
   if (Mode() != mmPlaying && !PlayList.empty()) {

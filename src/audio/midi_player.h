@@ -67,6 +67,9 @@ class TGPMidi {
   // Starts the next piece of the play list once the current one no longer plays, and restarts a
   // looping piece that has ended. Called at the start of every world step.
   void Poll();
+  // Poll has nothing to do until an event: no piece waits or has ended, and the end of the one
+  // that plays wakes the frame loop.
+  bool IdleUntilAnEvent();
 
   // Volume of the MIDI output, 0..65535.
   uint16_t GetVolume() const { return Volume->GetVolume(TVolumeControl::vkMidi); }

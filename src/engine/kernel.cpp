@@ -118,7 +118,11 @@ void TGPKernel::Start() {
 }
 
 void TGPKernel::Tick() {
-  if (Suspended) return;
+  if (Suspended) {
+    // Hidden: nothing moves or draws until the window comes back, which is an event.
+    Timer.Rest(platform::NowMs(), kStillRestMs);
+    return;
+  }
   PollInput();
   MoveWorld();
   MoveForms();
@@ -147,6 +151,7 @@ void TGPKernel::Tick() {
         }
         SetFieldValue(GameFields().FrameRateField, static_cast<int32_t>(Timer.FrameRate()));
         if (Display != nullptr) Display->Present();
+        framePresented_ = true;
         drawnMouseX_ = MouseX;
         drawnMouseY_ = MouseY;
         drawnPressed_ = Mouse && Mouse->Pressed;
@@ -167,6 +172,7 @@ void TGPKernel::Tick() {
     }
   }
   ExecuteCommands();
+  RestWhenStill();
 }
 
 void TGPKernel::PollInput() {
@@ -294,17 +300,35 @@ void TGPKernel::DrawForms() {
   if (Mouse && Mouse->Hovered != nullptr) SetCursorShape(Mouse->Hovered->Cursor);
 }
 
+bool TGPKernel::WorldShown() const {
+  return Condition != ck_MainInterface &&
+         (Condition != ck_Interface || Nations.Count() > 0 || (GameInterfaces && !GameInterfaces->Empty()));
+}
+
 bool TGPKernel::FrameNeeded() const {
   // A world moves, and a screen over a game shows the game's gauges: draw every frame.
-  if (Condition != ck_MainInterface &&
-      (Condition != ck_Interface || Nations.Count() > 0 || (GameInterfaces && !GameInterfaces->Empty())))
-    return true;
+  if (WorldShown()) return true;
   if (redraw_ || MouseX != drawnMouseX_ || MouseY != drawnMouseY_) return true;
   if (Mouse && (Mouse->Pressed != drawnPressed_ || Mouse->Hovered != drawnHovered_ || Mouse->NeedsRedraw()))
     return true;
   for (const TGPStructure* element : Interfaces)
     if (element->Visible && element->NeedsRedraw()) return true;
   return false;
+}
+
+// Ticks over a still menu found nothing to do, and each one woke the process: that was the
+// menu's cost. What a still screen waits for arrives as an event (keys, the pointer, focus, the
+// window, the end of the music's piece), which ends the rest. Whatever counts ticks or time
+// without an event keeps the clock running: a world, queued commands, a held button, a form
+// shown for a number of ticks, an edit field's caret, a joystick, music that is due to change.
+void TGPKernel::RestWhenStill() {
+  if (WorldShown() || FrameNeeded() || CommandLine.EndMark != 0 || FocusedControl != nullptr) return;
+  if (Mouse && (Mouse->Pressed || Mouse->ReleasePending)) return;
+  if (Display != nullptr && Display->Joystick().Present) return;
+  for (const TGPStructure* element : Interfaces)
+    if (element->Visible && element->TimeShow != 0) return;
+  if (SoundState->MusicDevice && Music && !Music->IdleUntilAnEvent()) return;
+  Timer.Rest(platform::NowMs(), kStillRestMs);
 }
 
 void TGPKernel::ExecuteCommands() {

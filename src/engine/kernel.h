@@ -143,9 +143,11 @@ class TGPKernel : public TGPStructure {
   TGPStructure* InterfaceCommand(const std::string& name, int32_t value);
   TGPStructure* HideInterface(const std::string& name);
 
-  // Music (kernel_audio.cpp): StartMusic makes the player; PollMusic lets it start queued pieces;
-  // PlayMusic queues a file of the music folder and returns the player's answer (false without
-  // a MIDI output, a player or a name); the setters pass the player's Loop and AutoPlay.
+  // Music (kernel_audio.cpp): StartMusic makes the player; PollMusic lets it start queued pieces
+  // once the window has shown its first frame (a piece loads the synthesiser's soundfont, which
+  // takes longer than drawing the first screen); PlayMusic queues a file of the music folder and
+  // returns the player's answer (false without a MIDI output, a player or a name); the setters
+  // pass the player's Loop and AutoPlay.
   void StartMusic();
   void PollMusic();
   bool PlayMusic(const std::string& file, bool loop, int32_t startPosition);
@@ -158,6 +160,12 @@ class TGPKernel : public TGPStructure {
   // Whether the coming frame must be drawn: always while a world is shown; on a still screen
   // only when the pointer, the input, a command or an element asks for it.
   bool FrameNeeded() const;
+  // A game's world is on the screen (it moves, or a screen over it shows its gauges).
+  bool WorldShown() const;
+  // After a tick that left a still screen over no game: lets the frame loop sleep until an
+  // event, the end of the playing piece or at most kStillRestMs, whichever comes first.
+  void RestWhenStill();
+  static constexpr uint32_t kStillRestMs = 250;
 
   void SetTimerActivate(platform::FrameTimer::Handler handler);
   void SetTimerDeactivate(platform::FrameTimer::Handler handler);
@@ -240,7 +248,8 @@ class TGPKernel : public TGPStructure {
   TListStructure scratch_;
   // What the last drawn frame showed of the pointer, and whether something asked for a frame.
   bool redraw_ = true;
-  bool clearSurface_ = true;  // the condition changed since the surface was last cleared
+  bool framePresented_ = false;  // the window has shown a frame: the music may start
+  bool clearSurface_ = true;     // the condition changed since the surface was last cleared
   int32_t drawnMouseX_ = -1;
   int32_t drawnMouseY_ = -1;
   bool drawnPressed_ = false;

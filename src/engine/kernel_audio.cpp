@@ -21,6 +21,8 @@ void TGPKernel::StartMusic() {
 }
 
 void TGPKernel::PollMusic() {
+  // An inactive window draws nothing, so there is no frame to wait for.
+  if (Display != nullptr && !framePresented_ && Timer.Active()) return;
   if (SoundState->MusicDevice && Music) Music->Poll();
 }
 

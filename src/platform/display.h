@@ -25,6 +25,7 @@ struct Event {
     Restored,
     DisplayChanged,  // the desktop's display mode changed
     Exposed,
+    Wake,  // nothing for the player: something the game waits for happened (a piece ended)
   };
   Kind Type = Kind::Quit;
   uint16_t Key = 0;

@@ -8,6 +8,7 @@ void RunLoopOnce(Display& display, FrameTimer& timer, const std::function<void(c
   while (display.WaitEvent(event, wait)) {
     if (event.Type == Event::Kind::FocusGained) timer.SetActive(true);
     if (event.Type == Event::Kind::FocusLost) timer.SetActive(false);
+    timer.Wake();  // whatever the player did is answered by the next tick, at once
     onEvent(event);
     wait = 0;  // drain what is already queued, then tick
   }

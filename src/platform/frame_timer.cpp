@@ -12,6 +12,12 @@ uint64_t NowMs() {
 void FrameTimer::SetEnabled(bool enabled) {
   enabled_ = enabled;
   scheduled_ = false;
+  resting_ = false;
+}
+
+void FrameTimer::Rest(uint64_t nowMs, uint32_t ms) {
+  resting_ = true;
+  restEnd_ = nowMs + ms;
 }
 
 void FrameTimer::SetActive(bool active) {
@@ -23,12 +29,17 @@ void FrameTimer::SetActive(bool active) {
 
 uint32_t FrameTimer::MillisecondsToNextTick(uint64_t nowMs) const {
   if (!enabled_) return 1000;
+  if (resting_) return nowMs < restEnd_ ? static_cast<uint32_t>(restEnd_ - nowMs) : 0;
   if (!scheduled_ || nowMs >= nextTick_) return 0;
   return static_cast<uint32_t>(nextTick_ - nowMs);
 }
 
 bool FrameTimer::Poll(uint64_t nowMs) {
   if (!enabled_) return false;
+  if (resting_) {
+    if (nowMs < restEnd_) return false;
+    resting_ = false;
+  }
   if (!scheduled_) {
     scheduled_ = true;
     nextTick_ = nowMs;

@@ -24,6 +24,11 @@ class FrameTimer {
 
   // Milliseconds until the next tick is due (0 when due now); a large value while disabled.
   uint32_t MillisecondsToNextTick(uint64_t nowMs) const;
+  // The handler has nothing to do for `ms`: no tick runs before then unless Wake comes first
+  // (an event arrived). The cadence starts afresh afterwards.
+  void Rest(uint64_t nowMs, uint32_t ms);
+  void Wake() { resting_ = false; }
+  bool Resting() const { return resting_; }
   // Runs the handler when a tick is due at `nowMs`; returns true when it ran.
   bool Poll(uint64_t nowMs);
   // Counts a drawn frame; FrameRate() is the drawn frames of the last whole second.
@@ -36,6 +41,8 @@ class FrameTimer {
   bool active_ = true;
   uint64_t nextTick_ = 0;
   bool scheduled_ = false;
+  bool resting_ = false;
+  uint64_t restEnd_ = 0;
   uint64_t secondStart_ = 0;
   uint32_t framesThisSecond_ = 0;
   uint32_t frameRate_ = 0;

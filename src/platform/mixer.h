@@ -54,6 +54,9 @@ class MidiDevice {
   // mdNotReady without an open piece; a piece that has ended reads mdStopped.
   virtual Mode GetMode() = 0;
   virtual int32_t Position() = 0;
+  // True when the end of a piece wakes the frame loop by itself (an Event::Kind::Wake), so the
+  // loop need not keep ticking to notice it.
+  virtual bool AnnouncesEnd() const { return false; }
   // Output volume 0..65535.
   virtual uint16_t Volume() const = 0;
   virtual void SetVolume(uint16_t value) = 0;

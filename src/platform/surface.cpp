@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -64,6 +65,29 @@ void Surface::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Color565 c) {
   }
 }
 
+namespace {
+
+// Eight pixels at a time: each is stored, the old one where the key shows through, as a select
+// without a branch. This is the hottest loop of a drawn frame, and the optimiser does not turn
+// the plain conditional store into vector code by itself.
+void BlitKeyedRow(const Color565* in, Color565* out, int32_t w, Color565 key) {
+  using Pixels8 = Color565 __attribute__((vector_size(16)));
+  const Pixels8 keys = Pixels8{} + key;
+  int32_t i = 0;
+  for (; i + 8 <= w; i += 8) {
+    Pixels8 picture, under;
+    std::memcpy(&picture, in + i, sizeof picture);
+    std::memcpy(&under, out + i, sizeof under);
+    const Pixels8 shows = reinterpret_cast<Pixels8>(picture != keys);
+    under = (picture & shows) | (under & ~shows);
+    std::memcpy(out + i, &under, sizeof under);
+  }
+  for (; i < w; ++i)
+    if (in[i] != key) out[i] = in[i];
+}
+
+}  // namespace
+
 void Surface::Blit(int32_t x, int32_t y, const Surface& source, const TRect& src, bool transparent,
                    Color565 key) {
   // Source rectangle limited to the source picture; the destination moves with any cut.
@@ -87,8 +111,7 @@ void Surface::Blit(int32_t x, int32_t y, const Surface& source, const TRect& src
       std::copy(in, in + w, out);
       continue;
     }
-    for (int32_t i = 0; i < w; ++i)
-      if (in[i] != key) out[i] = in[i];
+    BlitKeyedRow(in, out, w, key);
   }
 }
 

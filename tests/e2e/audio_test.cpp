@@ -51,7 +51,9 @@ class PlayWithSound : public ::testing::Test {
     EXPECT_TRUE(game.Started());
     EXPECT_TRUE(game.WaitForOutput("game of Testfield", 20000)) << game.Output();
     ::usleep(static_cast<useconds_t>(ms) * 1000);
-    platform::SingleInstance other("tezbrolin", (root_ / "run").string());
+    platform::SingleInstance other(
+        platform::SingleInstance::NameForFolder("tezbrolin", (root_ / "data").string()),
+        (root_ / "run").string());
     EXPECT_TRUE(other.Signal(platform::SingleInstance::Message::Terminate));
     EXPECT_EQ(game.Wait(10000), 0) << game.Output();
     return game.Output();

@@ -78,7 +78,9 @@ TEST(Play, ATestfieldGameIsDrawnAndItsBallFlies) {
     DropMiddleFrames(frames, confirmed);
     ::usleep(50000);
   }
-  platform::SingleInstance other("tezbrolin", (root / "run").string());
+  platform::SingleInstance other(
+      platform::SingleInstance::NameForFolder("tezbrolin", (root / "data").string()),
+      (root / "run").string());
   EXPECT_TRUE(other.Signal(platform::SingleInstance::Message::Terminate));
   EXPECT_EQ(game.Wait(10000), 0) << game.Output();
 

@@ -254,7 +254,9 @@ TEST_F(Screens, NewGameChoosesSubjectDifficultyAndNameAndStarts) {
   EXPECT_GT(Changed(named, game, 0, 0, 800, 600), 100000u) << "the game screen";
   EXPECT_GT(Colours(game, 0, 0, 800, 600), 100u);
 
-  platform::SingleInstance other("tezbrolin", (root_ / "run").string());
+  platform::SingleInstance other(
+      platform::SingleInstance::NameForFolder("tezbrolin", (root_ / "data").string()),
+      (root_ / "run").string());
   EXPECT_TRUE(other.Signal(platform::SingleInstance::Message::Terminate));
   EXPECT_EQ(player.Game().Wait(10000), 0) << player.Game().Output();
 }

@@ -73,10 +73,13 @@ class ProgramFolder : public ::testing::Test {
     return child;
   }
 
-  void SendTerminate() const {
-    platform::SingleInstance other("tezbrolin", RuntimeFolder());
+  // The Terminate message to the copy running on that user data folder.
+  void SendTerminate(const fs::path& data) const {
+    platform::SingleInstance other(platform::SingleInstance::NameForFolder("tezbrolin", data.string()),
+                                   RuntimeFolder());
     EXPECT_TRUE(other.Signal(platform::SingleInstance::Message::Terminate));
   }
+  void SendTerminate() const { SendTerminate(root_ / "data"); }
 
   fs::path root_;
   static inline int serial_ = 0;
@@ -201,6 +204,34 @@ TEST_F(ProgramFolder, WindowSingleCopyAndOrderlyCloseUnderX) {
   const int status = first->Wait(10000);
   EXPECT_EQ(status, 0) << first->Output();
   EXPECT_NE(first->Output().find("FormDestroy"), std::string::npos);
+}
+
+// One copy per user data folder: a copy on a folder of its own runs beside the first, and a
+// start on the first one's folder, reached by another spelling of its path, only brings that
+// copy to the front.
+TEST_F(ProgramFolder, CopiesMeetOnlyOnTheSameDataFolder) {
+  WriteGoodArchive();
+  Environment env = BaseEnvironment("headless");
+  auto first = Start(env, "first.log");
+  ASSERT_TRUE(first->WaitForOutput("engine started", 20000)) << first->Output();
+
+  env["TEZBROLIN_DATA"] = (root_ / "other").string();
+  auto beside = Start(env, "beside.log");
+  ASSERT_TRUE(beside->WaitForOutput("engine started", 20000)) << beside->Output();
+  EXPECT_TRUE(first->Running());
+
+  env["TEZBROLIN_DATA"] = (root_ / "other" / ".." / "data" / "").string();
+  auto again = Start(env, "again.log");
+  EXPECT_EQ(again->Wait(10000), 0) << again->Output();
+  EXPECT_EQ(again->Output().find("engine started"), std::string::npos) << again->Output();
+  EXPECT_TRUE(first->WaitForOutput("restored by another copy", 5000)) << first->Output();
+  EXPECT_EQ(beside->Output().find("restored by another copy"), std::string::npos) << beside->Output();
+
+  SendTerminate(root_ / "other");
+  EXPECT_EQ(beside->Wait(10000), 0) << beside->Output();
+  EXPECT_TRUE(first->Running());
+  SendTerminate();
+  EXPECT_EQ(first->Wait(10000), 0) << first->Output();
 }
 
 // The first visible window of the screen, waiting for one to appear; empty when none came.

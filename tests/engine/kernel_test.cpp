@@ -146,6 +146,7 @@ TEST_F(TickOrderTest, SuspendedTicksDoNothing) {
   kernel->CommandLine.QueueNextLevel();
   kernel->Tick();
   EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(kernel->Timer.Resting()) << "a hidden game waits for its window";
 }
 
 TEST_F(TickOrderTest, OnlyAPlainFormOwnsTheScreen) {
@@ -523,6 +524,56 @@ TEST_F(KernelWorldTest, CenterPointerOnAnObject) {
   // The field's corner is drawn at (34, 48); half the picture is rounded down.
   EXPECT_EQ(display->PointerPosition(), (TPoint{100 + 200 + 34 + 16, 60 + 100 + 48 + 10}));
   kernel->Display = nullptr;
+}
+
+// ---- resting over a still screen
+
+// After a tick that leaves nothing to do the frame loop may sleep; whatever counts ticks keeps
+// the clock running.
+TEST(KernelRest, OnlyAStillScreenOverNoGameRests) {
+  struct Case {
+    const char* what;
+    void (*prepare)(TGPKernel& kernel, TGPStructure& screen);
+    bool rests;
+  };
+  const Case cases[] = {
+      {"a still main menu", [](TGPKernel&, TGPStructure&) {}, true},
+      {"a game in play", [](TGPKernel& k, TGPStructure&) { k.SetCondition(ck_Play); }, false},
+      {"a screen over a game",
+       [](TGPKernel& k, TGPStructure&) {
+         k.SetCondition(ck_Interface);
+         k.GetNation(1);
+       },
+       false},
+      {"an edit field with the caret", [](TGPKernel& k, TGPStructure& s) { k.FocusedControl = &s; }, false},
+      {"a form shown for a number of ticks", [](TGPKernel&, TGPStructure& s) { s.TimeShow = 100; }, false},
+      {"a redraw asked for", [](TGPKernel& k, TGPStructure&) { k.Invalidate(); }, false},
+      {"a command waiting for the next tick",
+       [](TGPKernel& k, TGPStructure&) { k.ShowInterface("Chain", nullptr); }, false},
+  };
+  // Showing it queues a command while the commands run, which waits for the next tick.
+  struct Chaining : RecordingStructure {
+    using RecordingStructure::RecordingStructure;
+    void ShowMain(TObject* caller) override {
+      RecordingStructure::ShowMain(caller);
+      Kernel->HideInterface("Menu");
+    }
+  };
+  for (const Case& c : cases) {
+    TGPKernel kernel(nullptr, nullptr, nullptr);
+    Journal journal;
+    auto* menu = new RecordingStructure(&kernel, &journal, "Menu");
+    kernel.RegisterInterface(menu);
+    kernel.RegisterInterface(new Chaining(&kernel, &journal, "Chain"));
+    kernel.SetCondition(ck_MainInterface);
+    kernel.Tick();
+    kernel.Tick();  // the first frame is drawn
+    kernel.Timer.Wake();
+    c.prepare(kernel, *menu);
+    kernel.Tick();
+    EXPECT_EQ(kernel.Timer.Resting(), c.rests) << c.what;
+    kernel.FocusedControl = nullptr;
+  }
 }
 
 // ---- commands

@@ -64,6 +64,7 @@ TEST_P(GameOnlineTest, StartsWithOrWithoutTheLibrary) {
                                    {"TEZBROLIN_TRACE", "1"},
                                    {"DISPLAY", screen_->Display()},
                                    {"SDL_VIDEODRIVER", "x11"},
+                                   {"TEZBROLIN_DATA", (root_ / "data").string()},
                                    {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
                                   (root_ / "game.log").string());
   ASSERT_TRUE(game.Started());
@@ -79,7 +80,9 @@ TEST_P(GameOnlineTest, StartsWithOrWithoutTheLibrary) {
     EXPECT_TRUE(fs::is_directory(store.ReadString("HTMLDir")));
   }
 
-  platform::SingleInstance other("tezbrolin", (root_ / "run").string());
+  platform::SingleInstance other(
+      platform::SingleInstance::NameForFolder("tezbrolin", (root_ / "data").string()),
+      (root_ / "run").string());
   EXPECT_TRUE(other.Signal(platform::SingleInstance::Message::Terminate));
   EXPECT_EQ(game.Wait(15000), 0) << game.Output();
 }

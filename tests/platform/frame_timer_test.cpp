@@ -28,6 +28,32 @@ TEST(FrameTimer, TicksOnAFixedCadenceWithoutBursts) {
   EXPECT_EQ(ticks, 3);
 }
 
+// A rest holds the ticks back until it ends or Wake comes; the cadence then starts afresh.
+TEST(FrameTimer, RestHoldsTicksUntilItEndsOrAWake) {
+  FrameTimer t;
+  int ticks = 0;
+  t.SetOnTimer([&] { ++ticks; });
+  t.SetInterval(17);
+  t.SetEnabled(true);
+  EXPECT_TRUE(t.Poll(1000));
+  t.Rest(1000, 250);
+  EXPECT_EQ(t.MillisecondsToNextTick(1100), 150u);
+  EXPECT_FALSE(t.Poll(1017));
+  EXPECT_FALSE(t.Poll(1249));
+  EXPECT_TRUE(t.Poll(1250));
+  EXPECT_FALSE(t.Resting());
+  EXPECT_EQ(t.MillisecondsToNextTick(1250), 17u);
+  t.Rest(1250, 250);
+  t.Wake();
+  EXPECT_EQ(t.MillisecondsToNextTick(1260), 7u);  // the cadence the rest interrupted
+  EXPECT_TRUE(t.Poll(1267));
+  t.Rest(1267, 250);
+  t.SetEnabled(false);
+  t.SetEnabled(true);
+  EXPECT_TRUE(t.Poll(1270));  // switching the timer over ends a rest
+  EXPECT_EQ(ticks, 4);
+}
+
 TEST(FrameTimer, ActivationRaisesEachChangeOnce) {
   FrameTimer t;
   std::string log;
@@ -73,6 +99,25 @@ TEST(FrameLoop, SleepsBetweenTicksAndFollowsFocus) {
   EXPECT_GE(ticks, 15);
   EXPECT_LE(ticks, 19);
   EXPECT_LT(cpuMs, 60.0);
+}
+
+// An event ends the timer's rest at once: the tick that answers it does not wait for the rest.
+TEST(FrameLoop, AnEventEndsTheRest) {
+  HeadlessDisplay display("t", 8, 8, "");
+  FrameTimer timer;
+  int ticks = 0;
+  timer.SetInterval(17);
+  timer.SetOnTimer([&] { ++ticks; });
+  timer.SetEnabled(true);
+  timer.Poll(NowMs());
+  timer.Rest(NowMs(), 60000);
+  Event key;
+  key.Type = Event::Kind::KeyDown;
+  display.PushEvent(key);
+  const uint64_t start = NowMs();
+  while (ticks < 2 && NowMs() - start < 5000) RunLoopOnce(display, timer, [](const Event&) {});
+  EXPECT_EQ(ticks, 2);
+  EXPECT_FALSE(timer.Resting());
 }
 
 }  // namespace

@@ -78,6 +78,28 @@ TEST(Surface, TransparentBlitSkipsOnlyTheKeyColour) {
   EXPECT_EQ(Count(dst, 0), 4);  // opaque copy also copies the key colour
 }
 
+// Rows of every width up to a few blocks of eight, at odd places, with the key scattered and a
+// key that is not black: each pixel is the picture's unless it is the key.
+TEST(Surface, TransparentBlitOfWideRowsKeepsWhatTheKeyLeaves) {
+  const Color565 key = Rgb565(255, 0, 255);
+  for (int w = 1; w <= 27; ++w) {
+    Surface src(w, 3);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < w; ++x)
+        src.Row(y)[x] = (x * 7 + y) % 3 == 0 ? key : static_cast<Color565>(x + 100 * y);
+    Surface dst(40, 5);
+    dst.Fill(kBlue);
+    dst.Blit(5, 1, src, src.Bounds(), true, key);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool inside = x >= 5 && x < 5 + w && y >= 1 && y < 4;
+        const Color565 picture = inside ? src.Row(y - 1)[x - 5] : key;
+        ASSERT_EQ(dst.Row(y)[x], picture == key ? kBlue : picture)
+            << "width " << w << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(Surface, FillsAndLinesStayInsideTheClip) {
   Surface s(10, 10);
   s.SetClip(TRect{-5, -5, 3, 3});  // intersected with the surface

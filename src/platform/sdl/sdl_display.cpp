@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/sdl_wake.h"
 
 namespace platform {
 namespace {
@@ -146,6 +147,10 @@ bool SdlDisplay::WaitEvent(Event& out, int32_t timeoutMs) {
 bool SdlDisplay::Translate(const SDL_Event& in, Event& out) {
   using K = Event::Kind;
   out = Event{};
+  if (in.type == WakeEventType()) {
+    out.Type = K::Wake;
+    return true;
+  }
   switch (in.type) {
     case SDL_QUIT:
       out.Type = K::Quit;

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdl/sdl_wake.h"
+
 namespace platform {
 namespace {
 
@@ -254,6 +256,8 @@ std::unique_ptr<Mixer> SdlMixer::Create(bool onlyNamedDriver) {
   if (mixer->StartMusic()) {
     ReadSoundfontsOnOneThread();
     mixer->music_ = std::make_unique<SdlMidi>();
+    // A still menu sleeps between events; the end of its piece is one, so the loop restarts it.
+    Mix_HookMusicFinished(PushWake);
   }
   return mixer;
 }
@@ -294,6 +298,7 @@ bool SdlMixer::StartMusic() {
 }
 
 SdlMixer::~SdlMixer() {
+  Mix_HookMusicFinished(nullptr);
   music_.reset();
   Mix_CloseAudio();
   Mix_Quit();

@@ -27,6 +27,7 @@ class SdlMidi : public MidiDevice {
   bool Seek(int32_t position) override;
   Mode GetMode() override;
   int32_t Position() override;
+  bool AnnouncesEnd() const override { return true; }
   uint16_t Volume() const override { return volume_; }
   void SetVolume(uint16_t value) override;
 

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace platform {
 namespace {
@@ -43,6 +46,21 @@ std::string SingleInstance::RuntimeFolder(const std::string& name) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return "";
   return folder;
+}
+
+std::string SingleInstance::NameForFolder(const std::string& name, const std::string& folder) {
+  if (folder.empty()) return name;
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
+  std::string key = path.lexically_normal().string();
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  // A short fixed-width digest keeps the socket's path within the address limit whatever the
+  // folder's length (FNV-1a, 64 bits).
+  uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : key) hash = (hash ^ c) * 1099511628211ull;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return name + "-" + digits;
 }
 
 std::string SingleInstance::MessageName(const std::string& name, Message message) {

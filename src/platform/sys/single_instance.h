@@ -4,11 +4,11 @@
 
 namespace platform {
 
-// One running copy per user. The first copy holds an exclusive `flock` on "<name>.lock" and
+// One running copy per name. The first copy holds an exclusive `flock` on "<name>.lock" and
 // listens on the local datagram socket "<name>.sock", both in $XDG_RUNTIME_DIR (or a private
 // folder under /tmp). A later copy finds the lock taken and posts a message to the first one.
 // Both files are readable and writable by their owner only, so no other user can lock us out
-// or make the game end.
+// or make the game end. The game keys the name on its user data folder (NameForFolder).
 class SingleInstance {
  public:
   enum class Message { Restore, Terminate };
@@ -29,6 +29,11 @@ class SingleInstance {
   std::optional<Message> Receive();
 
   static std::string MessageName(const std::string& name, Message message);
+  // `name` for the copies that share `folder`: what one copy keeps there (settings, saved games)
+  // another must not write at the same time, while copies with folders of their own do not
+  // meet. The same folder reached by another path (a link, "..", a trailing "/") gets the same
+  // name; the folder need not exist yet.
+  static std::string NameForFolder(const std::string& name, const std::string& folder);
   // $XDG_RUNTIME_DIR, else /tmp/<name>-<uid>, created private to the user.
   static std::string RuntimeFolder(const std::string& name);
 

@@ -75,6 +75,31 @@ TEST_F(SingleInstanceTest, StrangeDatagramsAndAbsentListenerAreHarmless) {
             "tezbrolin_Terminate");
 }
 
+// Copies share a name only when they share the user data folder, however its path is spelt.
+TEST_F(SingleInstanceTest, NameForFolderFollowsTheFolderNotItsSpelling) {
+  const std::string data = folder_ + "/data";
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directory_symlink(data, folder_ + "/link");
+  const std::string name = SingleInstance::NameForFolder("tezbrolin", data);
+  EXPECT_EQ(name.rfind("tezbrolin-", 0), 0u) << name;
+  for (const std::string& same : {data + "/", folder_ + "/link", folder_ + "/./data/../data", data + "//"})
+    EXPECT_EQ(SingleInstance::NameForFolder("tezbrolin", same), name) << same;
+  for (const std::string& other : {folder_ + "/data2", folder_, folder_ + "/missing/data"})
+    EXPECT_NE(SingleInstance::NameForFolder("tezbrolin", other), name) << other;
+  EXPECT_EQ(SingleInstance::NameForFolder("tezbrolin", ""), "tezbrolin");
+
+  // Two folders, two first copies; a second copy on the first folder is refused.
+  SingleInstance first(name, folder_);
+  ASSERT_TRUE(first.BecomeFirst());
+  SingleInstance beside(SingleInstance::NameForFolder("tezbrolin", folder_ + "/data2"), folder_);
+  EXPECT_TRUE(beside.BecomeFirst());
+  SingleInstance again(SingleInstance::NameForFolder("tezbrolin", data + "/"), folder_);
+  EXPECT_FALSE(again.BecomeFirst());
+  ASSERT_TRUE(again.Signal(SingleInstance::Message::Restore));
+  EXPECT_EQ(first.Receive(), SingleInstance::Message::Restore);
+  EXPECT_FALSE(beside.Receive().has_value());
+}
+
 TEST_F(SingleInstanceTest, UnusableFolderMeansRunningWithoutTheRule) {
   SingleInstance nowhere("tezbrolin", folder_ + "/missing");
   EXPECT_TRUE(nowhere.BecomeFirst());
