@@ -23,7 +23,7 @@ trap cleanup EXIT
 row() { printf '| %-44s | %14s | %-22s |\n' "$1" "$2" "$3"; }
 
 # --- Google Benchmark -------------------------------------------------------------------------
-"$bin/tzb_bench" --benchmark_filter='^(ShippedLevelTick/0|WorldTickSameDensity/1000|DrawnFrame)$' \
+"$bin/tzb_bench" --benchmark_filter='^(ShippedLevelTick/0|ShippedLevelTick/39|WorldTickSameDensity/1000|DrawnFrame)$' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json \
   >"$work/bench.json" 2>/dev/null
 # The CPU time of a benchmark's median aggregate.
@@ -109,7 +109,8 @@ stop_game
 echo "Tezbrolin speed, $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)"
 row "figure" "value" "unit"
 row "--------------------------------------------" "--------------" "----------------------"
-row "world tick, shipped level (Testfield 1)" "$(median ShippedLevelTick/0)" "us per tick"
+row "world tick, Meadow 1 (18 bricks), autopilot" "$(median ShippedLevelTick/0)" "us per tick"
+row "world tick, Meadow 40 (64 bricks), autopilot" "$(median ShippedLevelTick/39)" "us per tick"
 row "world tick, 1,000 balls at constant density" "$(median WorldTickSameDensity/1000)" "us per tick"
 row "drawn frame" "$(median DrawnFrame)" "us per frame"
 row "tezbrolin-sim, autopilot" "$(awk -v t=$sim_ticks -v ns=$sim_ns 'BEGIN { printf "%.0f", t / (ns / 1e9) }')" "ticks per second"
