@@ -68,6 +68,14 @@ stop_game() {
   wait "$game" 2>/dev/null || true
   game=
 }
+# From the welcome message into play: Enter closes it, Space launches the ball.
+into_play() {
+  sleep 1.5
+  xdotool key Return
+  sleep 0.5
+  xdotool key space
+  sleep 0.5
+}
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game/stat"; }
 wakeups() { cat /proc/"$game"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
 # Share of one core the game used over SECONDS, and its wake-ups per second.
@@ -95,14 +103,14 @@ read -r menu_cpu menu_wakeups < <(measure)
 stop_game
 
 start_game --play "${subject%.ig}"
-sleep 2
+into_play
 read -r play_cpu play_wakeups < <(measure)
 stop_game
 pacing=$(sed -n 's/.*frame intervals: [0-9]*, median \([0-9.]*\) ms, 99th percentile \([0-9.]*\) ms.*/\1 \2/p' "$work/log")
 
 # The same play without any audio: the difference is what sound and music cost.
 TEZBROLIN_AUDIO=none start_game --play "${subject%.ig}"
-sleep 2
+into_play
 read -r silent_cpu _ < <(measure)
 stop_game
 
