@@ -1,6 +1,7 @@
 // Composes the game's MIDI music into the music folder: looping pieces for the main menu and the
-// levels (melody, bass and drums over a chord progression, a soft pad in the menu, in an A A' B A
-// form) and short message pieces that play over them.
+// levels (melody, bass and drums over a chord progression, in an A A' B A form; no held chords,
+// whose many voices would keep the synthesiser busy on a still menu and in play) and short message pieces
+// that play over them.
 //
 //   music_pieces FOLDER
 #include <algorithm>
@@ -183,12 +184,9 @@ struct Style {
   Key Tonality;
   std::vector<int> Verse;   // chord degrees, one a bar
   std::vector<int> Bridge;  // the B part's chords
-  uint8_t Lead, Bass, Pad;  // GM programs
+  uint8_t Lead, Bass;       // GM programs
   bool Drive;               // busier bass and drums
   uint32_t Seed;
-  // Held pad chords sound the most voices at once; in play, where the synthesiser's work must stay
-  // small, the pieces do without them.
-  bool WithPad = false;
 };
 
 // Plays the motif over `bars` bars from `bar`, snapping notes on the beat to the chord; the last
@@ -225,8 +223,8 @@ void PlayPhrase(Track& lead, const Style& s, const Motif& motif, int bar, int ba
   }
 }
 
-void PlayAccompaniment(Track& bass, Track& pad, Track& drums, const Style& s, int bar, int degree,
-                       bool sectionStart, bool fill) {
+void PlayAccompaniment(Track& bass, Track& drums, const Style& s, int bar, int degree, bool sectionStart,
+                       bool fill) {
   const uint32_t t0 = static_cast<uint32_t>(bar) * kBar;
   const int root = s.Tonality.Step(degree) - 24;
   const int fifth = s.Tonality.Step(degree + 4) - 24;
@@ -239,8 +237,6 @@ void PlayAccompaniment(Track& bass, Track& pad, Track& drums, const Style& s, in
     bass.Note(t0 + 2 * kTicksPerBeat, kTicksPerBeat, 1, fifth, 84);
     bass.Note(t0 + 3 * kTicksPerBeat, kTicksPerBeat, 1, root + 12, 80);
   }
-  if (s.WithPad)
-    for (int i : {0, 2, 4}) pad.Note(t0, kBar, 2, s.Tonality.Step(degree + i), 52);
 
   if (sectionStart) drums.Note(t0, kTicksPerBeat, kDrums, dCrash, 84);
   for (int beat = 0; beat < 4; ++beat) {
@@ -263,15 +259,14 @@ void ComposeLoop(const fs::path& file, const Style& s) {
   Rng rng(s.Seed);
   const Motif a = MakeMotif(rng);
   const Motif b = MakeMotif(rng);
-  Track tempo, lead, bass, pad, drums;
+  Track tempo, lead, bass, drums;
   tempo.Tempo(s.Bpm);
   lead.Program(0, s.Lead);
   bass.Program(1, s.Bass);
-  pad.Program(2, s.Pad);
-  // Levels: the pad sits behind, the melody in front; a little room on everything.
-  const uint8_t volumes[] = {100, 96, 58};
-  Track* tracks[] = {&lead, &bass, &pad};
-  for (uint8_t ch = 0; ch < 3; ++ch) {
+  // Levels: the melody in front; a little room on everything.
+  const uint8_t volumes[] = {100, 96};
+  Track* tracks[] = {&lead, &bass};
+  for (uint8_t ch = 0; ch < 2; ++ch) {
     tracks[ch]->Control(ch, 7, volumes[ch]);
     tracks[ch]->Control(ch, 91, 40);
   }
@@ -285,10 +280,10 @@ void ComposeLoop(const fs::path& file, const Style& s) {
   PlayPhrase(lead, s, a, 12, 4, step, 0, s.Verse);
   for (int bar = 0; bar < 16; ++bar) {
     const std::vector<int>& chords = bar >= 8 && bar < 12 ? s.Bridge : s.Verse;
-    PlayAccompaniment(bass, pad, drums, s, bar, chords[static_cast<size_t>(bar) % chords.size()],
-                      bar % 4 == 0, bar % 4 == 3);
+    PlayAccompaniment(bass, drums, s, bar, chords[static_cast<size_t>(bar) % chords.size()], bar % 4 == 0,
+                      bar % 4 == 3);
   }
-  WriteMidi(file, {tempo, lead, bass, pad, drums}, 16 * kBar);
+  WriteMidi(file, {tempo, lead, bass, drums}, 16 * kBar);
 }
 
 // ---- Message pieces: short, written out note by note ----
@@ -378,16 +373,15 @@ int main(int argc, char** argv) {
   try {
     fs::create_directories(folder);
     // Programs: 11 vibraphone, 73 flute, 12 marimba, 4 electric piano, 71 clarinet, 0 piano;
-    // basses 33 (finger), 32 (acoustic), 38 (synth); pads 89 (warm), 48 (strings), 88 (new age).
-    ComposeLoop(folder / "menu.mid",
-                {96, {60, false}, {0, 5, 3, 4}, {5, 3, 4, 4}, 11, 33, 89, false, 1, true});
-    ComposeLoop(folder / "meadow1.mid", {118, {67, false}, {0, 3, 5, 4}, {3, 4, 0, 0}, 73, 32, 48, true, 2});
-    ComposeLoop(folder / "meadow2.mid", {124, {62, false}, {5, 3, 0, 4}, {1, 4, 0, 3}, 12, 33, 89, true, 3});
-    ComposeLoop(folder / "testfield.mid", {128, {64, true}, {0, 5, 2, 6}, {3, 6, 0, 4}, 4, 38, 88, true, 4});
-    ComposeLoop(folder / "level1.mid", {120, {65, false}, {0, 4, 5, 3}, {1, 4, 0, 4}, 71, 33, 48, true, 5});
-    ComposeLoop(folder / "level2.mid", {110, {57, true}, {0, 6, 5, 4}, {3, 4, 0, 4}, 0, 32, 89, false, 6});
-    ComposeLoop(folder / "level3.mid", {132, {62, false}, {0, 4, 1, 3}, {5, 3, 4, 4}, 73, 38, 88, true, 7});
-    ComposeLoop(folder / "level4.mid", {122, {59, true}, {0, 3, 6, 4}, {5, 2, 3, 4}, 12, 33, 48, true, 8});
+    // basses 33 (finger), 32 (acoustic), 38 (synth).
+    ComposeLoop(folder / "menu.mid", {96, {60, false}, {0, 5, 3, 4}, {5, 3, 4, 4}, 11, 33, false, 1});
+    ComposeLoop(folder / "meadow1.mid", {118, {67, false}, {0, 3, 5, 4}, {3, 4, 0, 0}, 73, 32, true, 2});
+    ComposeLoop(folder / "meadow2.mid", {124, {62, false}, {5, 3, 0, 4}, {1, 4, 0, 3}, 12, 33, true, 3});
+    ComposeLoop(folder / "testfield.mid", {128, {64, true}, {0, 5, 2, 6}, {3, 6, 0, 4}, 4, 38, true, 4});
+    ComposeLoop(folder / "level1.mid", {120, {65, false}, {0, 4, 5, 3}, {1, 4, 0, 4}, 71, 33, true, 5});
+    ComposeLoop(folder / "level2.mid", {110, {57, true}, {0, 6, 5, 4}, {3, 4, 0, 4}, 0, 32, false, 6});
+    ComposeLoop(folder / "level3.mid", {132, {62, false}, {0, 4, 1, 3}, {5, 3, 4, 4}, 73, 38, true, 7});
+    ComposeLoop(folder / "level4.mid", {122, {59, true}, {0, 3, 6, 4}, {5, 2, 3, 4}, 12, 33, true, 8});
     ComposeMessages(folder);
   } catch (const std::exception& e) {
     std::cerr << "music_pieces: " << e.what() << '\n';
