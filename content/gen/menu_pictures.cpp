@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "anim/picture_loading.h"
+#include "app/award_pictures.h"
 #include "canvas.h"
 
 namespace fs = std::filesystem;
@@ -705,29 +706,6 @@ struct Picture {
   bool Dither = false;  // wide gradients
 };
 
-const char* const kMedals[] = {"Score_stealer",   "Crafty_paddle",   "Gilded_cannon-ball", "Fortunate_hunt",
-                               "Thirst_for_life", "Step_ahead",      "Famous_hunter",      "Unique_fortune",
-                               "Clean_sheet",     "Better_then_best"};
-const char* const kRanks[] = {"private",
-                              "corporal",
-                              "second_sergeant",
-                              "sergeant",
-                              "sergent-chief",
-                              "master_sergeant",
-                              "second_lieutenant",
-                              "first_lieutenant",
-                              "captain",
-                              "major",
-                              "lt_colonel",
-                              "colonel",
-                              "master_colonel",
-                              "brigadier_general",
-                              "major_general",
-                              "general",
-                              "general_of_the_rocket",
-                              "marshal",
-                              "generalissimo"};
-
 std::vector<Picture> Pictures() {
   const std::vector<Look> buttonLooks = {Look::Disabled, Look::Hot, Look::Normal, Look::Pressed};
   std::vector<Picture> list = {
@@ -767,8 +745,10 @@ std::vector<Picture> Pictures() {
   };
   for (int n : {1, 2, 3, 8, 9, 10, 11, 27})
     list.push_back({"MessageImage_" + std::to_string(n), [n] { return MessagePicture(n); }});
-  for (int i = 0; i < 10; ++i) list.push_back({kMedals[i], [i] { return MedalPicture(i + 1); }});
-  for (int i = 0; i < 19; ++i) list.push_back({kRanks[i], [i] { return RankPicture(i + 1); }});
+  for (int i = 0; i < static_cast<int>(kMedalPictures.size()); ++i)
+    list.push_back({kMedalPictures[i], [i] { return MedalPicture(i + 1); }});
+  for (int i = 0; i < static_cast<int>(kRankPictures.size()); ++i)
+    list.push_back({kRankPictures[i], [i] { return RankPicture(i + 1); }});
   return list;
 }
 

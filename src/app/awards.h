@@ -5,34 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "app/award_pictures.h"
 #include "app/game_record.h"
 #include "app/online_services.h"
 
 class TGameSession;
 
-// The pictures of the ten medals and the nineteen ranks, in number order from 1.
-inline constexpr std::array<const char*, 10> kMedalPictures = {
-    "Score_stealer", "Crafty_paddle", "Gilded_cannon-ball", "Fortunate_hunt", "Thirst_for_life",
-    "Step_ahead",    "Famous_hunter", "Unique_fortune",     "Clean_sheet",    "Better_then_best"};
-inline constexpr std::array<const char*, 19> kRankPictures = {"private",
-                                                              "corporal",
-                                                              "second_sergeant",
-                                                              "sergeant",
-                                                              "sergent-chief",
-                                                              "master_sergeant",
-                                                              "second_lieutenant",
-                                                              "first_lieutenant",
-                                                              "captain",
-                                                              "major",
-                                                              "lt_colonel",
-                                                              "colonel",
-                                                              "master_colonel",
-                                                              "brigadier_general",
-                                                              "major_general",
-                                                              "general",
-                                                              "general_of_the_rocket",
-                                                              "marshal",
-                                                              "generalissimo"};
 inline constexpr int32_t kTopRank = 19;
 inline constexpr int32_t kBetterThanBest = 10;
 
