@@ -374,7 +374,7 @@ Canvas RowHeaders(int32_t w, int32_t h, int rows, const std::function<RowIcon(in
       const Rgb rim = state == 0 ? kSteel : state == 1 ? kAmber : state == 3 ? kWhite : kRim;
       const Rgb fill = state == 3 ? kAmber * 0.7f : state == 1 ? Mix(kAmber, kWell, 0.6f) : kWell;
       c.Fill([=](float x, float y) { return CircleDistance(x, y, cx, cy, r); },
-             [=](float x, float y) {
+             [=](float, float y) {
                return Mix(Mix(fill, kWhite, 0.15f), fill, Clamp01((y - cy + r) / (2 * r)));
              });
       c.Fill(
@@ -654,10 +654,9 @@ Canvas WindowBox() {
   c.Fill(RoundRect(body, 22), VGradient(body, Mix(kGlass, kRim, 0.25f), Rgb8(8, 14, 30)));
   c.Fill(Ring(body, 22, 3), VGradient(body, Mix(kRim, kWhite, 0.4f), Mix(kRim, kSkyBottom, 0.3f)));
   // The round emblem breaks out of the top left corner; the message picture sits in it.
-  c.Fill([](float x, float y) { return CircleDistance(x, y, 64, 64, 60); },
-         [](float x, float y) {
-           return Mix(Mix(kGlass, kRim, 0.35f), Rgb8(8, 14, 30), Clamp01((y - 4) / 120));
-         });
+  c.Fill(
+      [](float x, float y) { return CircleDistance(x, y, 64, 64, 60); },
+      [](float, float y) { return Mix(Mix(kGlass, kRim, 0.35f), Rgb8(8, 14, 30), Clamp01((y - 4) / 120)); });
   c.Fill(
       [](float x, float y) {
         const float d = CircleDistance(x, y, 64, 64, 60);
