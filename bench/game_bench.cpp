@@ -46,15 +46,17 @@ namespace {
 void ShippedLevelTick(benchmark::State& state) {
   const auto level = static_cast<int32_t>(state.range(0));
   TSimOptions options;
+  options.Subject = "Meadow.ig";
   options.Seed = 11;
   options.Autopilot = true;
-  TSimulation sim(options, std::string(TZB_BIN_DIR) + "/Resource", "Meadow.ig");
+  TSimulation sim(options);
   TGPKernel& kernel = sim.Kernel();
   int32_t bricks = 0;
   const auto start = [&] {
     sim.StartGame(level);
     bricks = kernel.LevelStream ? kernel.GetNation(nnBricks)->Objects.Count() : 0;
-    for (int i = 0; i < 500; ++i) sim.Tick(nullptr);  // the ball is launched, pools reach their size
+    // The welcome message is read, the ball launched, and the pools reach their size.
+    for (int i = 0; i < 500; ++i) sim.Tick(nullptr);
   };
   start();
   if (!kernel.LevelStream || kernel.Player == nullptr) {

@@ -22,6 +22,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "ui/data_fields.h"
+#include "ui/interface.h"
 
 namespace {
 
@@ -78,6 +79,19 @@ void RestOnBat(TGPObject& ball, TGPObject& bat) {
     ball.SetX(bat.GetX() + bat.PatternWidth / 2 - ball.PatternWidth / 2);
     if (bat.Kernel != nullptr && bat.Kernel->Map) bat.Kernel->Map->LeaveCells(&ball);
     bat.Carry(&ball);
+  }
+}
+
+// Every gauge beside the field that shows `field` takes `maximum` as its own.
+void SetGaugeMaximum(TGPKernel& kernel, const TGPField* field, int32_t maximum) {
+  if (!kernel.GameInterfaces || field == nullptr) return;
+  std::vector<TGPStructure*> pending(kernel.GameInterfaces->begin(), kernel.GameInterfaces->end());
+  while (!pending.empty()) {
+    TGPStructure* element = pending.back();
+    pending.pop_back();
+    pending.insert(pending.end(), element->Interfaces.begin(), element->Interfaces.end());
+    if (auto* gauge = dynamic_cast<TGPInterface*>(element); gauge && gauge->Field == field)
+      gauge->SetMaxValue(maximum);
   }
 }
 
@@ -210,13 +224,7 @@ void TGameSession::StartNewGame() {
   SetFieldValue(GameFields().DifficultyField, static_cast<int32_t>(record.Difficulty));
   if (record.SubjectFile.empty() || record.SelectedSubject == nullptr) return;
   Kernel.HideInterface("NewGames");
-  // The menus' own key handler comes back when the game ends.
-  if (Kernel.OnDXKeyDown.Owner() != this) menuInput_ = Kernel.OnDXKeyDown;
-  Kernel.OnDXKeyDown = TDXKeyDown(this, &TGameSession::PlayInput);
-  GameOver = false;
-  LevelsCleared = 0;
-  MenuDuringPlay = false;
-  PendingKeys.reset();
+  BeginPlay();
   Kernel.CreateGames(platform::JoinPath(ResourceFolder, record.SubjectFile));
   if (!Kernel.LevelStream) return;
   TGameValues& values = GameValues();
@@ -224,6 +232,16 @@ void TGameSession::StartNewGame() {
   PrizeRules().BonusLives = 0;
   ApplyDifficultySpeedCaps(static_cast<int32_t>(record.Difficulty));
   StartLevel(StartLevelNumber, false);
+}
+
+void TGameSession::BeginPlay() {
+  // The menus' own key handler comes back when the game ends.
+  if (Kernel.OnDXKeyDown.Owner() != this) menuInput_ = Kernel.OnDXKeyDown;
+  Kernel.OnDXKeyDown = TDXKeyDown(this, &TGameSession::PlayInput);
+  GameOver = false;
+  LevelsCleared = 0;
+  MenuDuringPlay = false;
+  PendingKeys.reset();
 }
 
 void ApplyDifficultySpeedCaps(int32_t difficulty) {
@@ -562,6 +580,7 @@ void TGameSession::CreateLevelObjects(const TStructureOfLevel_1& level) {
   afterwards(nnOther);
 
   values.ChargeMaximum = level.GaugeMaximum;
+  SetGaugeMaximum(Kernel, GameFields().ChargeField, level.GaugeMaximum);
 }
 
 void TGameSession::ApplyClassRecord(TGPNation* nation, TGPObject* object) {
@@ -625,8 +644,8 @@ void TGameSession::LoseLife(bool countIt) {
   if (IntegerOf(f.LivesField) <= 0) {
     if (Host.AwardCheck) Host.AwardCheck(IntegerOf(f.LevelField), true);
     GameOver = true;
-    ShowMessage(
-        2, 2, {}, [this] { EndGameToMenu(); }, nullptr);
+    // Whichever button closes it, the game is over: the message leads on to the menu.
+    ShowMessage(2, 2, {}, nullptr, [this] { EndGameToMenu(); });
   }
 }
 

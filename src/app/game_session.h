@@ -62,9 +62,6 @@ struct TSessionHost {
   // Puts the game's side panels beside the field: the game record's panel list, and the subject
   // archive that may hold a panel script (nullptr for a plain level file).
   std::function<void(const TRecordInterfaceGame& game, TGPResource* archive)> BuildPanels;
-  // Milliseconds for the screen-toggle pause; the wall clock when empty. The runner counts its
-  // ticks instead, so that a scripted game is the same every time.
-  std::function<int64_t()> Clock;
 };
 
 // One game: a subject played level after level by one player at one difficulty, and the play
@@ -81,6 +78,9 @@ class TGameSession : public TObject {
 
   // Game and level flow.
   void StartNewGame();
+  // The game reads the input from now on, with fresh flow flags; new and loaded games both begin
+  // so.
+  void BeginPlay();
   // Fills the game record for a subject file of the resource folder and starts it at once, as
   // the new-game screen does after the player chose.
   void PlaySubject(const std::string& subjectFile, int32_t difficulty, const std::string& player);
@@ -104,6 +104,10 @@ class TGameSession : public TObject {
   // Results: 0 hidden, 1 shown, 255 ignored.
   int32_t ToggleMainScreen(const std::string& name);
   int32_t ToggleSubScreen(const std::string& name);
+  // A screen was opened from play and the game waits under it.
+  bool PlayUnderScreen() const;
+  // Closes a screen opened from play: the game goes on with the music it had.
+  void ReturnToPlay(const std::string& screen);
   void WorldStep(TObject* sender);
   void CheckVelocity(double& value, TObject* sender, TVelocityAxis axis);
   void ObjectReleased(TObject* sender);

@@ -65,24 +65,26 @@ int32_t StartLevelFrom(std::string_view parameter) {
   return error == std::errc{} && stop == end ? level : 0;
 }
 
-TDlg_Tezbrolin::TDlg_Tezbrolin() = default;
+TDlg_Tezbrolin::TDlg_Tezbrolin(std::unique_ptr<platform::Display> display) : DXDrawGP(std::move(display)) {}
 
 TDlg_Tezbrolin::~TDlg_Tezbrolin() { FormDestroy(); }
 
 int TDlg_Tezbrolin::Run() {
   FormCreate();
   if (!terminated_ && showMainForm_) FormShow();
-  while (!terminated_ && DXDrawGP) {
-    platform::RunLoopOnce(*DXDrawGP, LoopTimer(), [this](const platform::Event& e) { HandleEvent(e); });
-    HandleInstanceMessages();
-  }
+  while (!terminated_ && DXDrawGP) Step();
   FormDestroy();
   return exitCode_;
 }
 
+void TDlg_Tezbrolin::Step() {
+  platform::RunLoopOnce(*DXDrawGP, LoopTimer(), [this](const platform::Event& e) { HandleEvent(e); });
+  HandleInstanceMessages();
+}
+
 void TDlg_Tezbrolin::FormCreate() {
   // The window exists from the start but stays hidden until the engine runs.
-  DXDrawGP = platform::CreateDisplay(caption_, kClientWidth, kClientHeight);
+  if (!DXDrawGP) DXDrawGP = platform::CreateDisplay(caption_, kClientWidth, kClientHeight);
   TopListShown = false;
   if (FillFileInfo("/proc/self/exe", VersionInfo)) {
     caption_ = VersionInfo.ProductName + " ver " + VersionInfo.ProductVersion;
@@ -125,6 +127,7 @@ void TDlg_Tezbrolin::FormCreate() {
   RegistryFlags.PlayAVI = 0;
 
   Bif = platform::build::MainArchive;
+  RegistryFlags.Bif = Bif;
   ArchivePath = platform::JoinPath(platform::JoinPath(ProgramFolder, "Resource"), Bif);
   const std::string archiveName = std::filesystem::path(ArchivePath).filename().string();
   Archive = std::make_unique<TGPResource>(ArchivePath, fmOpenReadWrite);
@@ -212,8 +215,7 @@ void TDlg_Tezbrolin::StartEngine() {
   if (EngineStarted || !Archive) return;
   EngineStarted = true;
   Sound = platform::CreateMixer();  // without a device the game goes on silently
-  Kernel = std::make_unique<TGPKernel>(DXDrawGP.get(), Sound.get(), Input.get());
-  InstallOrders();  // into the kernel's new world
+  Kernel = MakeGameKernel(DXDrawGP.get(), Sound.get(), Input.get());
   Kernel->Timer.SetInterval(kTimerInterval);
   Kernel->Resource = Archive.get();
   StartSound();
@@ -291,13 +293,14 @@ void TDlg_Tezbrolin::StartScreens() {
     Menus = std::make_unique<TMenuHandlers>(*this);
     Menus->FillHandlerTable(Handlers);
     Menus->Services.StartNewGame = [this] {
-      if (!Session) return;
-      Session->PlaySubject(Menus->Choice.SubjectFile, Menus->Choice.Difficulty, Menus->Choice.PlayerName);
-      Trace("game of " + Menus->Choice.SubjectFile + " started");
+      BeginGame({Menus->Choice.SubjectFile, Menus->Choice.Difficulty, Menus->Choice.PlayerName, StartLevelNumber});
     };
   }
   try {
-    if (!LoadScreens(*Kernel, *Archive, Handlers)) return;
+    if (!LoadScreens(*Kernel, *Archive, Handlers)) {
+      ShowSystemMessage(-1, 2, "BIF");
+      return;
+    }
   } catch (const std::exception& e) {
     Trace(std::string("screens not built: ") + e.what());
     ShowSystemMessage(-1, 2, "BIF");
@@ -330,11 +333,11 @@ void TDlg_Tezbrolin::CreateSession() {
   host.ReleaseCursor = [this] { ReleaseCursor(); };
   host.CloseProgram = [this] { Terminate(); };
   host.MouseCapture = [this] { return MouseCapture; };
+  host.CurrentMusic = [this] { return Kernel && Kernel->Music ? Kernel->Music->FileName : std::string(); };
   host.AwardCheck = [this](int32_t level, bool final) { return Awards && Awards->AwardCheck(level, final); };
   host.SubmitResult = [this] { SubmitFinishedGame(); };
   Session =
       std::make_unique<TGameSession>(*Kernel, platform::JoinPath(ProgramFolder, "Resource"), std::move(host));
-  Session->StartLevelNumber = StartLevelNumber;
   TAwardHost awardHost;
   awardHost.Text = [this](const std::string& key) { return ArchiveText(key); };
   awardHost.ShowAward = [this](const TAwardMessage& message) { ShowAwardMessage(message); };
@@ -346,6 +349,9 @@ void TDlg_Tezbrolin::CreateSession() {
   if (Menus) {
     Menus->Services.Keys = &Session->KeyAssignList;
     Menus->Services.ClearPendingKeys = [this] { Session->PendingKeys.reset(); };
+    // Pads are read whenever one is plugged in: the switch is always there to be turned on.
+    Menus->Services.Joystick = &Session->JoystickEnabled;
+    Menus->Services.JoystickFailed = Input == nullptr;
   }
 }
 
@@ -378,18 +384,7 @@ std::string TDlg_Tezbrolin::ArchiveText(const std::string& key) const {
 
 void TDlg_Tezbrolin::ShowAwardMessage(const TAwardMessage& message) {
   Trace("award " + message.Picture);
-  TGPStructure* form = Kernel ? Kernel->FindInterface("MessageBox") : nullptr;
-  // The screen stays shut while no handler of its buttons could close it again.
-  if (form == nullptr || Handlers.Find("On_Link_OnClick_Concel") == nullptr) return;
-  for (TGPStructure* element : *form->Children) {
-    auto* published = dynamic_cast<TPersistent*>(element);
-    if (published == nullptr) continue;
-    if (element->Name == "Ed_Text") SetPropertyPath(*published, "Text", message.Text);
-    if (element->Name == "Ed_Title") SetPropertyPath(*published, "Text", message.Title);
-    if (element->Name == "Image_Message") SetPropertyPath(*published, "Paint", message.Picture);
-  }
-  Kernel->PlayMusic(message.Music, false, 0);
-  Kernel->InterfaceCommand("MessageBox", 0);
+  ShowMessageScreen({message.Title, message.Text, message.Picture, message.Music}, nullptr, nullptr);
 }
 
 void TDlg_Tezbrolin::SubmitFinishedGame() {
@@ -406,49 +401,50 @@ void TDlg_Tezbrolin::SubmitFinishedGame() {
       [this](const std::string& key) { return ArchiveText(key); }, TopListShown);
 }
 
-std::string TDlg_Tezbrolin::DefaultSubject() const {
-  const std::string folder = platform::JoinPath(ProgramFolder, "Resource");
-  std::string first;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 3 && (name.ends_with(".ig") || name.ends_with(".IG")) &&
-        (first.empty() || name < first))
-      first = name;
-  }
-  return first;
-}
-
 bool TDlg_Tezbrolin::StartGameFromCommandLine() {
   if (!Session) return false;
-  if (Options.LoadSlot != 0) {
-    const TLoadResult loaded = LoadGame(*Session, Options.LoadSlot);
-    if (loaded.Result == TLoadResult::Loaded) {
-      // Points of the saved game were not gained in the level now played.
-      if (Awards) Awards->ScoreAtLevelStart = GameRecord().Score;
-      Trace("game of slot " + std::to_string(Options.LoadSlot) + " loaded");
-      return true;
-    }
-    if (loaded.Result == TLoadResult::SubjectMissing) ShowWindowMessage(26, 11, {loaded.SubjectFile}, 0);
-    Trace("slot " + std::to_string(Options.LoadSlot) + " holds no saved game");
-    return false;
-  }
-  const std::string folder = platform::JoinPath(ProgramFolder, "Resource");
+  if (Options.LoadSlot != 0) return BeginGame(TGameStart::Saved(Options.LoadSlot));
   std::string file;
   if (Options.Subject) {
-    file = SubjectFileName(folder, *Options.Subject);
+    file = SubjectFileName(platform::JoinPath(ProgramFolder, "Resource"), *Options.Subject);
     if (file.empty()) {
-      std::fprintf(stderr, "tezbrolin: no subject %s in %s\n", Options.Subject->c_str(), folder.c_str());
+      std::fprintf(stderr, "tezbrolin: no subject %s in %s\n", Options.Subject->c_str(),
+                   platform::JoinPath(ProgramFolder, "Resource").c_str());
       exitCode_ = 2;
       Terminate();
       return true;
     }
-  } else if (Kernel->FindInterface("MainPanel") == nullptr) {
-    file = DefaultSubject();
   }
   if (file.empty()) return false;
-  Session->PlaySubject(file, Options.Difficulty, Options.Player);
-  Trace("game of " + file + " started");
+  return BeginGame({file, Options.Difficulty, Options.Player, Options.Level != 0 ? Options.Level : StartLevelNumber});
+}
+
+bool TDlg_Tezbrolin::BeginGame(const TGameStart& start) {
+  if (!Session || !Kernel) return false;
+  if (start.LoadSlot != 0) {
+    const TLoadResult loaded = LoadGame(*Session, start.LoadSlot);
+    if (loaded.Result == TLoadResult::SubjectMissing) ShowWindowMessage(26, 11, {loaded.SubjectFile}, 0);
+    if (loaded.Result != TLoadResult::Loaded) {
+      Trace("slot " + std::to_string(start.LoadSlot) + " holds no saved game");
+      return false;
+    }
+    Trace("game of slot " + std::to_string(start.LoadSlot) + " loaded");
+  } else {
+    if (start.SubjectFile.empty()) return false;
+    // Whichever menu the game was begun from makes way for it.
+    Kernel->HideInterface("MainPanel");
+    Session->StartLevelNumber = start.Level;
+    Session->PlaySubject(start.SubjectFile, start.Difficulty, start.Player);
+    if (!Kernel->LevelStream) return false;
+    Trace("game of " + start.SubjectFile + " started");
+  }
+  // The new-game screen offers the next game with this one's player and difficulty.
+  if (Menus) {
+    Menus->Choice.PlayerName = GameRecord().PlayerName;
+    Menus->Choice.Difficulty = static_cast<int32_t>(GameRecord().Difficulty);
+  }
+  // Points the game brought with it were not gained in the level now played.
+  if (Awards) Awards->ScoreAtLevelStart = GameRecord().Score;
   return true;
 }
 

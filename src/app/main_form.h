@@ -29,6 +29,30 @@ class Mixer;
 class SingleInstance;
 }  // namespace platform
 
+// How a game begins: a new game of a subject file of the resource folder at a level, or the game
+// saved in a slot.
+struct TGameStart {
+  std::string SubjectFile;
+  int32_t Difficulty = 1;
+  std::string Player;
+  int32_t Level = 0;
+  int32_t LoadSlot = 0;  // 1 to 6: continue that saved game instead
+
+  static TGameStart Saved(int32_t slot) {
+    TGameStart start;
+    start.LoadSlot = slot;
+    return start;
+  }
+};
+
+// What the in-game message screen shows.
+struct TMessageScreenText {
+  std::string Title;
+  std::string Text;
+  std::string Picture;  // a screen picture's name
+  std::string Music;    // a piece of the music folder, played once
+};
+
 // The start level given after the start-level switch word; 0 unless the whole parameter is a
 // number ("3x" is not 3).
 int32_t StartLevelFrom(std::string_view parameter);
@@ -39,7 +63,9 @@ int32_t StartLevelFrom(std::string_view parameter);
 // tears everything down on every orderly way out.
 class TDlg_Tezbrolin : public TObject {
  public:
-  TDlg_Tezbrolin();
+  // Without a display, FormCreate opens the window of the first backend that starts; the runner
+  // hands in its own headless one.
+  explicit TDlg_Tezbrolin(std::unique_ptr<platform::Display> display = nullptr);
   ~TDlg_Tezbrolin() override;
 
   // Creates the form (FormCreate), shows it unless the start-up ended it (FormShow), runs the
@@ -47,6 +73,8 @@ class TDlg_Tezbrolin : public TObject {
   // fatal system message.
   int Run();
 
+  // One turn of the message loop: the waiting events, then the tick when it is due.
+  void Step();
   void FormCreate();
   void FormShow() { StartEngine(); }
   void FormDestroy();
@@ -82,6 +110,9 @@ class TDlg_Tezbrolin : public TObject {
   // whenever it goes. Without the screen or the text the message counts as read at once.
   void ShowGameMessage(int number, int image, const std::vector<TFormatArg>& args, std::function<void()> onOk,
                        std::function<void()> onHide);
+  // Every game begins here: the new-game screen, the load screen, the command line and the
+  // runner. False when nothing could be started (an empty slot, a subject that does not open).
+  bool BeginGame(const TGameStart& start);
   // The close command: asks first (window message 10) and closes on OK.
   void Close1Click();
   void HideGamePointer();
@@ -133,12 +164,9 @@ class TDlg_Tezbrolin : public TObject {
   void CreateSession();
   // The side panels of a new game, from the subject's panel script when the game asks for it.
   void BuildPanels(const TRecordInterfaceGame& game, TGPResource* archive);
-  // Starts a new game at once for --play, or, while the program has no main menu screen, of
-  // the first subject, so that the program always opens on something playable. Returns whether
-  // the command line decided what happens next (a game, or the end for an unknown subject).
+  // Starts the game that --play or --load asks for. Returns whether the command line decided
+  // what happens next (a game, or the end for an unknown subject).
   bool StartGameFromCommandLine();
-  // The subject a game starts with when nobody chose one.
-  std::string DefaultSubject() const;
   // Registers the archive's sounds, makes the music player and applies the stored sound settings.
   void StartSound();
   bool MusicSwitchedOn() const;
@@ -152,8 +180,12 @@ class TDlg_Tezbrolin : public TObject {
   void SaveSettings();
   // A "Strings" text of the main archive, "" when missing.
   std::string ArchiveText(const std::string& key) const;
-  // A medal or rank on the message screen, once its buttons can close it.
+  // A medal or rank on the message screen.
   void ShowAwardMessage(const TAwardMessage& message);
+  // The message screen with its texts, picture and music; OK runs `onOk` after closing it,
+  // `onHide` runs whenever it goes. Without the screen the message counts as read at once.
+  void ShowMessageScreen(const TMessageScreenText& message, std::function<void()> onOk,
+                         std::function<void()> onHide);
   // The finished game to the top lists, when the online services are ready.
   void SubmitFinishedGame();
   // The timer the loop drives: the kernel's once it exists.

@@ -305,6 +305,7 @@ void TMenuHandlers::On_Link_NewGame_Show(TObject*) {
     box->Checked = true;
   SetEnabled(screen, "TB_Start_NewGame", false);
   if (auto* edit = Child<TGPEdit>(screen, "Ed_User_Name")) edit->Text = Choice.PlayerName;
+  newGameShown_ = true;
   const auto text = [this](const char* key) {
     return form_.Archive ? form_.Archive->ReadString("Strings", std::string(key) + "_" + form_.Language) : "";
   };
@@ -376,7 +377,11 @@ void TMenuHandlers::ListSubjects(TGPStructure* screen) {
 
 void TMenuHandlers::On_Link_NewGame_Hide(TObject* sender) {
   TGPStructure* screen = ScreenOf(sender);
-  if (auto* edit = Child<TGPEdit>(screen, "Ed_User_Name")) Choice.PlayerName = edit->Text.substr(0, 20);
+  // Only a name the player saw there counts: a screen hidden without being shown holds the
+  // layout's placeholder.
+  if (auto* edit = Child<TGPEdit>(screen, "Ed_User_Name"); edit && newGameShown_)
+    Choice.PlayerName = edit->Text.substr(0, 20);
+  newGameShown_ = false;
   if (auto* image = Child<TGPImage>(screen, "Im_PreViewSubject")) image->SetPaint("");
   SubjectList.clear();
   SelectedSubject = nullptr;
@@ -444,6 +449,8 @@ void TMenuHandlers::On_Link_OnClick_StartNewGame(TObject* sender) {
 void TMenuHandlers::On_Link_CallBackMain(TObject* sender) {
   if (!form_.Kernel) return;
   TGPBaseInterface* screen = ScreenOf(sender);
+  // Back on a screen opened from play goes back to the game, never to a menu that would end it.
+  if (screen && ReturnToPlay(*screen)) return;
   form_.Kernel->ShowInterface("MainPanel", form_.Kernel->ActiveForm);
   if (screen) form_.Kernel->HideInterface(screen->Name);
 }
@@ -452,8 +459,15 @@ void TMenuHandlers::On_Link_OnClick_Concel(TObject* sender) {
   TGPBaseInterface* screen = ScreenOf(sender);
   if (!screen || !form_.Kernel) return;
   TGPBaseInterface* owner = screen->Owner;
+  if (!owner && ReturnToPlay(*screen)) return;
   form_.Kernel->HideInterface(screen->Name);
   if (owner) form_.Kernel->ShowInterface(owner->Name, nullptr);
+}
+
+bool TMenuHandlers::ReturnToPlay(const TGPBaseInterface& screen) {
+  if (!form_.Session || !form_.Session->PlayUnderScreen()) return false;
+  form_.Session->ReturnToPlay(screen.Name);
+  return true;
 }
 
 void TMenuHandlers::On_Link_DXKeyDown(TObject* sender, TDXInputStates& states) {
@@ -472,7 +486,7 @@ void TMenuHandlers::On_Link_DXKeyDown(TObject* sender, TDXInputStates& states) {
     form_.Kernel->HideInterface(screen->Name);
     form_.Kernel->ShowInterface(owner, nullptr);
     states.reset();
-  } else if (screen->Name != "MainPanel") {
+  } else if (!ReturnToPlay(*screen) && screen->Name != "MainPanel") {
     form_.Kernel->HideInterface(screen->Name);
   }
 }
@@ -544,14 +558,7 @@ void TMenuHandlers::On_Link_Load_Games(TObject* sender) {
     if (SaveGame(*form_.Session, slot)) On_Link_Load_Show(sender);
     return;
   }
-  const TLoadResult loaded = LoadGame(*form_.Session, slot);
-  if (loaded.Result == TLoadResult::SubjectMissing) {
-    form_.ShowWindowMessage(26, 11, {loaded.SubjectFile}, 0);
-    return;
-  }
-  if (loaded.Result != TLoadResult::Loaded) return;
-  if (form_.Awards) form_.Awards->ScoreAtLevelStart = GameRecord().Score;
-  form_.Kernel->HideInterface("Load_Games");
+  if (form_.BeginGame(TGameStart::Saved(slot))) form_.Kernel->HideInterface("Load_Games");
 }
 
 void TMenuHandlers::On_Link_Enter_ImageLoad(TObject* sender) {
@@ -639,8 +646,8 @@ void TMenuHandlers::On_Link_OptionPanel_Show(TObject* sender) {
     mouse->Checked = form_.MouseCapture;
   }
   if (auto* joystick = Child<TGPCheckBox>(screen, "CB_cJoystick")) {
-    joystick->Enabled = !Services.JoystickFailed;
-    if (!Services.JoystickFailed) joystick->Checked = Services.JoystickEnabled;
+    joystick->Enabled = !Services.JoystickFailed && Services.Joystick;
+    if (joystick->Enabled) joystick->Checked = *Services.Joystick;
   }
 
   if (!form_.Kernel) return;
@@ -772,13 +779,13 @@ void TMenuHandlers::On_Link_cWav_cMIDI_Button(TObject* sender) {
       form_.ClipCursorToForm();
     else
       form_.ReleaseCursor();
-    if (!Services.JoystickFailed) Services.JoystickEnabled = false;
+    if (!Services.JoystickFailed && Services.Joystick) *Services.Joystick = false;
     if (auto* joystick = Child<TGPCheckBox>(screen, "CB_cJoystick")) joystick->Checked = false;
   } else if (box->Name == "CB_cJoystick") {
     if (auto* mouse = Child<TGPCheckBox>(screen, "CB_cMouse")) mouse->Checked = false;
     form_.MouseCapture = false;
     form_.ReleaseCursor();
-    if (!Services.JoystickFailed) Services.JoystickEnabled = box->Checked;
+    if (!Services.JoystickFailed && Services.Joystick) *Services.Joystick = box->Checked;
   }
   PlaySound(sender, kSoundExit);
 }

@@ -26,8 +26,10 @@ struct TMenuServices {
   std::function<void()> ClearPendingKeys;  // the input object's pending key flags
   // Starts the game the new-game screen chose (player, subject, difficulty of the choice).
   std::function<void()> StartNewGame;
+  // The joystick switch of the game's input (nullptr: none), and whether the joystick could not be
+  // started at all, which leaves its box disabled.
+  bool* Joystick = nullptr;
   bool JoystickFailed = true;
-  bool JoystickEnabled = false;
 };
 
 // The choice of the new-game screen: the game record's player, subject and difficulty.
@@ -131,6 +133,8 @@ class TMenuHandlers {
 
  private:
   void ShowScreenFromMain(const std::string& name);
+  // Hides a screen opened from play and lets the game go on; false when no game waits under it.
+  bool ReturnToPlay(const TGPBaseInterface& screen);
   bool SavingGame() const;
   void PlaySound(TObject* sender, uint16_t sound);
   void ClearPointerPressed();
@@ -143,6 +147,7 @@ class TMenuHandlers {
   std::bitset<256> tapped_;
   std::bitset<256> takenByControl_;
   TKeyTable ownKeys_ = DefaultKeyTable();
+  bool newGameShown_ = false;
   TDlg_Tezbrolin& form_;
 };
 

@@ -161,21 +161,35 @@ void TDlg_Tezbrolin::ShowGamePointer() {
 
 void TDlg_Tezbrolin::ShowGameMessage(int number, int image, const std::vector<TFormatArg>& args,
                                      std::function<void()> onOk, std::function<void()> onHide) {
-  auto* screen = Kernel ? dynamic_cast<TGPForm*>(Kernel->FindInterface("MessageBox")) : nullptr;
   const std::string key = Format("Message_%D_%S", {int64_t{number}, Language});
-  if (!screen || !Menus || !Archive || !Archive->Locate("Strings", key)) {
+  if (!Archive || !Archive->Locate("Strings", key)) {
     if (onOk) onOk();
     if (onHide) onHide();
     return;
   }
+  const TMessageScreenText message{MessageString(Archive.get(), "Title_Message_%D_%S", number, Language),
+                                   MessageString(Archive.get(), "Message_%D_%S", number, Language, args),
+                                   "MessageImage_" + std::to_string(image),
+                                   Format("Message_%D.mid", {int64_t{number}})};
+  ShowMessageScreen(message, std::move(onOk), std::move(onHide));
+}
+
+void TDlg_Tezbrolin::ShowMessageScreen(const TMessageScreenText& message, std::function<void()> onOk,
+                                       std::function<void()> onHide) {
+  auto* screen = Kernel ? dynamic_cast<TGPForm*>(Kernel->FindInterface("MessageBox")) : nullptr;
+  if (!screen || !Menus) {
+    if (onOk) onOk();
+    if (onHide) onHide();
+    return;
+  }
+  // Every showing sets both buttons and the hide event afresh: what an earlier message asked
+  // for (ending the game on OK, say) never carries over to the next.
   screen->OnGPHide = onHide ? TNotifyEvent([onHide](TObject*) { onHide(); }) : TNotifyEvent();
-  const std::string text = MessageString(Archive.get(), "Message_%D_%S", number, Language, args);
-  if (auto* label = dynamic_cast<TGPLabel*>(screen->FindInterface("Ed_Text"))) label->Text = text;
-  const std::string title = MessageString(Archive.get(), "Title_Message_%D_%S", number, Language);
-  Kernel->PlayMusic(Format("Message_%D.mid", {int64_t{number}}), false, 0);
-  if (auto* label = dynamic_cast<TGPLabel*>(screen->FindInterface("Ed_Title"))) label->Text = title;
+  if (auto* label = dynamic_cast<TGPLabel*>(screen->FindInterface("Ed_Text"))) label->Text = message.Text;
+  if (auto* label = dynamic_cast<TGPLabel*>(screen->FindInterface("Ed_Title"))) label->Text = message.Title;
   if (auto* picture = dynamic_cast<TGPImage*>(screen->FindInterface("Image_Message")))
-    picture->SetPaint("MessageImage_" + std::to_string(image));
+    picture->SetPaint(message.Picture);
+  Kernel->PlayMusic(message.Music, false, 0);
   const TNotifyEvent close(Menus.get(), &TMenuHandlers::On_Link_OnClick_Concel);
   const TNotifyEvent ok = onOk ? TNotifyEvent([close, onOk](TObject* sender) {
     close(sender);

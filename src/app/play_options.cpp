@@ -18,6 +18,7 @@ TPlayOptions ParsePlayOptions(const std::vector<std::string>& arguments) {
   TPlayOptions options;
   bool difficultyGiven = false;
   bool playerGiven = false;
+  bool levelGiven = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (a.rfind("--", 0) != 0) continue;
@@ -49,6 +50,15 @@ TPlayOptions ParsePlayOptions(const std::vector<std::string>& arguments) {
         return options;
       }
       difficultyGiven = true;
+    } else if (a == "--level") {
+      if (!value(v)) return options;
+      const bool digits = !v.empty() && v.size() <= 6 && v.find_first_not_of("0123456789") == std::string::npos;
+      if (!digits) {
+        options.Error = "--level takes a level number from 0, not \"" + v + "\"";
+        return options;
+      }
+      options.Level = std::stoi(v);
+      levelGiven = true;
     } else if (a == "--player") {
       if (!value(v)) return options;
       if (v.empty() || v.size() > 20) {
@@ -64,17 +74,19 @@ TPlayOptions ParsePlayOptions(const std::vector<std::string>& arguments) {
   }
   if (options.Subject && options.LoadSlot != 0 && !options.Help)
     options.Error = "--play and --load exclude each other";
-  if (!options.Subject && (difficultyGiven || playerGiven) && !options.Help)
-    options.Error = "--difficulty and --player go with --play SUBJECT";
+  if (!options.Subject && (difficultyGiven || playerGiven || levelGiven) && !options.Help)
+    options.Error = "--difficulty, --player and --level go with --play SUBJECT";
   return options;
 }
 
 std::string PlayOptionsHelp() {
-  return "Usage: tezbrolin [--play SUBJECT [--difficulty N] [--player NAME] | --load N]\n"
+  return "Usage: tezbrolin [--play SUBJECT [--difficulty N] [--player NAME] [--level N] | --load N]\n"
          "                 [Lang CODE] [3DSound OFF]\n"
          "  --play SUBJECT    start a new game of the subject at once (Testfield or Testfield.ig)\n"
          "  --difficulty N    1 easy, 2 normal, 3 hard (default 1)\n"
          "  --player NAME     the player's name, up to 20 characters (default Player)\n"
+         "  --level N         the level the game starts at, counted from 0 (default 0; a level the\n"
+         "                    subject does not have starts the first)\n"
          "  --load N          continue the game saved in slot N (1 to 6)\n"
          "  --help            this text\n"
          "  Lang CODE         interface language: 407, 409 or 419\n"

@@ -12,6 +12,7 @@ struct TPlayOptions {
   std::optional<std::string> Subject;  // --play SUBJECT: start a new game of it at once
   int32_t Difficulty = 1;
   std::string Player = "Player";
+  int32_t Level = 0;     // --level N: the level a --play game starts at
   int32_t LoadSlot = 0;  // --load N: continue the game saved in slot N (1 to 6) at once
 };
 

@@ -237,7 +237,7 @@ int32_t TGameSession::ToggleMainScreen(const std::string& name) { return ToggleS
 int32_t TGameSession::ToggleSubScreen(const std::string& name) { return ToggleScreen(name, false); }
 
 int32_t TGameSession::ToggleScreen(const std::string& name, bool main) {
-  const int64_t now = Host.Clock ? Host.Clock() : static_cast<int64_t>(platform::NowMs());
+  const auto now = static_cast<int64_t>(platform::NowMs());
   if (LastScreenToggle >= 0 && now - LastScreenToggle < kToggleGapMs) return 255;
   LastScreenToggle = now;
   if (Kernel.Condition == ck_Play) {
@@ -250,12 +250,19 @@ int32_t TGameSession::ToggleScreen(const std::string& name, bool main) {
     return 1;
   }
   if (Kernel.Condition == ck_Interface || Kernel.Condition == ck_MainInterface) {
-    Kernel.HideInterface(name);
-    if (!LastMusic.empty() && Kernel.PlayMusic(LastMusic, true, 0)) Kernel.PollMusic();
-    MenuDuringPlay = false;
+    ReturnToPlay(name);
     return 0;
   }
   return 255;
+}
+
+bool TGameSession::PlayUnderScreen() const { return MenuDuringPlay && !GameOver && Kernel.LevelStream; }
+
+void TGameSession::ReturnToPlay(const std::string& screen) {
+  Kernel.HideInterface(screen);
+  if (!LastMusic.empty() && Kernel.PlayMusic(LastMusic, true, 0)) Kernel.PollMusic();
+  LastMusic.clear();
+  MenuDuringPlay = false;
 }
 
 void TGameSession::TakeScreenshot() {

@@ -162,6 +162,9 @@ TBitmapImage ShrinkToPreview(const platform::Surface& surface) {
 TBitmapImage CapturePlayFieldPreview(TGPKernel& kernel) {
   if (kernel.Display == nullptr) return Shrink(0, 0, [](int32_t, int32_t) { return uint16_t{0}; });
   platform::Surface& surface = kernel.Display->GetSurface();
+  // Whatever the drawing of the frames is limited to, the preview is the whole field.
+  const TRect clip = surface.Clip();
+  surface.ResetClip();
   surface.Fill(0);
   // Every nation, whatever the condition: under a screen the kernel itself draws fewer.
   if (kernel.Map) kernel.Map->Draw();
@@ -169,7 +172,9 @@ TBitmapImage CapturePlayFieldPreview(TGPKernel& kernel) {
   if (kernel.GameInterfaces)
     for (TGPStructure* gauge : *kernel.GameInterfaces) gauge->Draw();
   kernel.Invalidate();
-  return ShrinkToPreview(surface);
+  TBitmapImage preview = ShrinkToPreview(surface);
+  surface.SetClip(clip);
+  return preview;
 }
 
 std::string WritePreviewFile(const TSaveSlot& slot) {
@@ -213,11 +218,7 @@ TLoadResult LoadGame(TGameSession& session, int32_t slot) {
   kernel.EndGames();
   if (kernel.LevelResource || kernel.LevelStream) kernel.DestroyGames();
   kernel.HideInterface("Load_Games");
-  kernel.OnDXKeyDown = TDXKeyDown(&session, &TGameSession::PlayInput);
-  session.GameOver = false;
-  session.LevelsCleared = 0;
-  session.MenuDuringPlay = false;
-  session.PendingKeys.reset();
+  session.BeginPlay();
   kernel.CreateGames(subject);
   if (!kernel.LevelStream) return result;
   const void* selected = GameRecord().SelectedSubject;

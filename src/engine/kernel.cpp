@@ -311,6 +311,9 @@ bool TGPKernel::FrameNeeded() const {
   if (redraw_ || MouseX != drawnMouseX_ || MouseY != drawnMouseY_) return true;
   if (Mouse && (Mouse->Pressed != drawnPressed_ || Mouse->Hovered != drawnHovered_ || Mouse->NeedsRedraw()))
     return true;
+  // A held button repeats its click on its own timing, which the control checks as it draws:
+  // a still pointer must not stop the repeats.
+  if (Mouse && Mouse->Pressed) return true;
   for (const TGPStructure* element : Interfaces)
     if (element->Visible && element->NeedsRedraw()) return true;
   return false;

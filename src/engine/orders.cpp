@@ -97,6 +97,13 @@ bool IsMutual(const TGPObject& other) { return other.Slide != nullptr && other.S
 
 }  // namespace
 
+std::unique_ptr<TGPKernel> MakeGameKernel(platform::Display* display, platform::Mixer* sound,
+                                          platform::Input* input) {
+  auto kernel = std::make_unique<TGPKernel>(display, sound, input);
+  InstallOrders();  // into the kernel's new world
+  return kernel;
+}
+
 void InstallOrders() {
   InstallBatOrder();
   InstallBallOrder();

@@ -1,10 +1,17 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/structure.h"
 
 class TGPObject;
+class TGPKernel;
+namespace platform {
+class Display;
+class Input;
+class Mixer;
+}  // namespace platform
 
 // Fixed class numbers the order handlers test, and the nation each group lives in.
 constexpr bool IsBatClass(int32_t c) { return c == 1; }
@@ -79,8 +86,12 @@ struct TBatState {
 TBatState& BatState();
 
 // Fills the current world's order table, gives its collision pass the hit rule and installs the
-// script loader. The program calls it once the kernel (and with it the world) is made.
+// script loader, once the kernel (and with it the world) is made.
 void InstallOrders();
+// The kernel the game runs on: a fresh world with its orders installed. Every program and fixture
+// that plays makes its kernel here.
+std::unique_ptr<TGPKernel> MakeGameKernel(platform::Display* display, platform::Mixer* sound,
+                                          platform::Input* input);
 
 // Hit rule: Target is hit by Hitter (itself for a self-hit). Starts the target's vibration with
 // Hitter as its source (the damage is dealt when it ends), scores, restarts its animation and runs

@@ -4,7 +4,8 @@ namespace platform {
 
 void RunLoopOnce(Display& display, FrameTimer& timer, const std::function<void(const Event&)>& onEvent) {
   Event event;
-  int32_t wait = static_cast<int32_t>(timer.MillisecondsToNextTick(NowMs()));
+  // A stepped clock does not move while the loop sleeps: such a turn only takes what is queued.
+  int32_t wait = ClockStepped() ? 0 : static_cast<int32_t>(timer.MillisecondsToNextTick(NowMs()));
   while (display.WaitEvent(event, wait)) {
     if (event.Type == Event::Kind::FocusGained) timer.SetActive(true);
     if (event.Type == Event::Kind::FocusLost) timer.SetActive(false);

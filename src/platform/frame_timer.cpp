@@ -4,10 +4,27 @@
 
 namespace platform {
 
+namespace {
+bool stepped = false;
+uint64_t steppedNow = 0;
+}  // namespace
+
 uint64_t NowMs() {
+  if (stepped) return steppedNow;
   using namespace std::chrono;
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+void UseSteppedClock(uint64_t startMs) {
+  stepped = true;
+  steppedNow = startMs;
+}
+
+void AdvanceClock(uint64_t ms) { steppedNow += ms; }
+
+void UseSystemClock() { stepped = false; }
+
+bool ClockStepped() { return stepped; }
 
 void FrameTimer::SetEnabled(bool enabled) {
   enabled_ = enabled;

@@ -49,7 +49,13 @@ class FrameTimer {
   Handler onTimer_, onActivate_, onDeactivate_;
 };
 
-// Monotonic milliseconds.
+// Monotonic milliseconds: the system's, or the stepped clock of a run that counts its own time.
 uint64_t NowMs();
+// From now on NowMs moves only by AdvanceClock, from `startMs`: a scripted run plays the same
+// whatever the machine's speed. Nothing in the game can tell the two clocks apart.
+void UseSteppedClock(uint64_t startMs);
+void AdvanceClock(uint64_t ms);
+void UseSystemClock();
+bool ClockStepped();
 
 }  // namespace platform

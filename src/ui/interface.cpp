@@ -21,9 +21,6 @@ TObject* KernelOwner(TObject* owner) {
   return owner;
 }
 
-uint64_t SystemClock() { return platform::NowMs(); }
-uint64_t (*interfaceClock)() = SystemClock;
-
 const std::vector<std::string>& ConditionMembers() {
   static const std::vector<std::string> members = {"ck_Play",      "ck_EndLife",       "ck_Designer",
                                                    "ck_Interface", "ck_MainInterface", "ck_EndGames"};
@@ -32,8 +29,7 @@ const std::vector<std::string>& ConditionMembers() {
 
 }  // namespace
 
-uint64_t InterfaceNow() { return interfaceClock(); }
-void SetInterfaceClock(uint64_t (*clock)()) { interfaceClock = clock ? clock : SystemClock; }
+uint64_t InterfaceNow() { return platform::NowMs(); }
 
 TPictureItem* GetFormPicture(TGPKernel* kernel, std::string& name, int32_t patternWidth,
                              int32_t patternHeight, bool transparent, uint32_t transparentColor, bool load) {

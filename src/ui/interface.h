@@ -131,9 +131,8 @@ class TGPForm : public TGPBaseInterface {
 inline constexpr uint64_t kClickInterval = 600;
 inline constexpr uint64_t kCaretInterval = 600;
 
-// The current tick count in ms that clicks and carets are timed by; tests may replace it.
+// The current tick count in ms that clicks and carets are timed by.
 uint64_t InterfaceNow();
-void SetInterfaceClock(uint64_t (*clock)());
 
 // The screen-element picture `name` from the kernel's form registry, loaded on first use from
 // the main archive's "BMP" section or, without one, from Resource/Forms/<name>.BMP; its frame size

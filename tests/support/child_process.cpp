@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -43,7 +44,18 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 ChildProcess::ChildProcess(std::vector<std::string> argv, const EnvironmentChanges& environment,
                            std::string outputFile)
     : outputFile_(std::move(outputFile)) {
-  std::vector<std::string> env = MergedEnvironment(environment);
+  // Copies of the game on one user data folder see each other as the running copy: unless the test
+  // names them, every child gets a data folder and a registry store of its own.
+  EnvironmentChanges changes = environment;
+  if (!changes.count("TEZBROLIN_DATA") && std::getenv("TEZBROLIN_DATA") == nullptr) {
+    char folder[] = "/tmp/tzb-child-XXXXXX";
+    if (::mkdtemp(folder) != nullptr) {
+      privateFolder_ = folder;
+      changes["TEZBROLIN_DATA"] = privateFolder_ + "/data";
+      if (!changes.count("TEZBROLIN_REGISTRY")) changes["TEZBROLIN_REGISTRY"] = privateFolder_ + "/user.reg";
+    }
+  }
+  std::vector<std::string> env = MergedEnvironment(changes);
   std::vector<char*> argp = Pointers(argv);
   std::vector<char*> envp = Pointers(env);
   posix_spawn_file_actions_t actions;
@@ -61,6 +73,10 @@ ChildProcess::~ChildProcess() {
   if (Running() && Wait(3000) == -1) {
     ::kill(pid_, SIGKILL);
     Wait(5000);
+  }
+  if (!privateFolder_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(privateFolder_, ec);
   }
 }
 

@@ -34,6 +34,7 @@ class ChildProcess {
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::string outputFile_;
+  std::string privateFolder_;  // the child's own data folder and store, removed at the end
 };
 
 // Runs a program to its end, waiting up to timeoutMs, and returns its standard output ("" when it

@@ -85,13 +85,13 @@ TEST_F(ControlsTest, CheckBoxHeldDownTogglesOncePerClickInterval) {
   EXPECT_EQ(box->Frame, 1) << "unchecked under the pointer";
   Press(true);
   for (uint64_t t = 0; t <= 1300; t += 100) {  // held for 1.3 s
-    now = 200000 + t;
+    platform::UseSteppedClock(200000 + t);
     DrawFrame();
   }
   EXPECT_EQ(clicks, 2) << "at once and once more after 600 ms";
   EXPECT_FALSE(box->Checked);
   Press(false);
-  now += 1000;
+  platform::AdvanceClock(1000);
   PointAt(0, 0);
   DrawFrame();
   EXPECT_EQ(box->Frame, 2);
@@ -125,7 +125,7 @@ TEST_F(ControlsTest, TrackBarStepsItsValueWithinItsRangeAndPlacesTheKnob) {
   bar->Value = 9;
   ShowScreen();
   auto clickAt = [&](int32_t x) {
-    now += 301;
+    platform::AdvanceClock(301);
     PointAt(x, 305);
     Press(true);
     DrawFrame();
@@ -136,7 +136,7 @@ TEST_F(ControlsTest, TrackBarStepsItsValueWithinItsRangeAndPlacesTheKnob) {
   EXPECT_EQ(bar->Value, 10);
   clickAt(210);  // left half: down
   EXPECT_EQ(bar->Value, 9);
-  now += 100;
+  platform::AdvanceClock(100);
   DrawFrame();  // held, but within half the click interval
   EXPECT_EQ(bar->Value, 9);
   EXPECT_EQ(clicks, 3);
@@ -185,9 +185,9 @@ TEST_F(ControlsTest, ClickedEditTakesTheFocusAndTheTypedKeys) {
 
   // Shown text: the caret bar blinks while editing.
   edit->Editing = true;
-  now += 1000;
+  platform::AdvanceClock(1000);
   const std::string first = edit->ShownText();
-  now += 1000;
+  platform::AdvanceClock(1000);
   const std::string second = edit->ShownText();
   EXPECT_NE(first, second);
   EXPECT_TRUE(first == "A7|" || second == "A7|");
@@ -306,7 +306,7 @@ TEST_F(ControlsTest, GridEditsACellThroughItsEditorAndTheKeysGoToTheGrid) {
   EXPECT_EQ(kernel->FocusedControl, nullptr);
 
   // Opened again and committed without typing: the cell keeps its text.
-  now += 1000;
+  platform::AdvanceClock(1000);
   clickCell();
   EXPECT_TRUE(editor->Visible);
   grid->EndEdit(true);
@@ -327,7 +327,7 @@ TEST_F(ControlsTest, GridWithoutEditorReportsEachAcceptedClick) {
   DrawFrame();
   Press(true);
   for (int tick = 0; tick < 13; ++tick) {  // held for 1.3 s at one tick per 100 ms
-    now += 100;
+    platform::AdvanceClock(100);
     screen->Move(0, TRect{}, nullptr);
     DrawFrame();
   }

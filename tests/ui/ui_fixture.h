@@ -10,6 +10,7 @@
 #include "engine/kernel.h"
 #include "engine/mouse.h"
 #include "platform/fonts.h"
+#include "platform/frame_timer.h"
 #include "platform/headless/headless_display.h"
 #include "ui/interface.h"
 
@@ -23,13 +24,12 @@ class UiTest : public ::testing::Test {
     kernel = std::make_unique<TGPKernel>(display.get(), nullptr, nullptr);
     kernel->Mouse = std::make_unique<TGPMouse>(kernel.get(), 0);
     kernel->RunInBackground = true;  // draws without a running timer
-    now = 100000;
-    SetInterfaceClock([] { return now; });
+    platform::UseSteppedClock(100000);
   }
 
   void TearDown() override {
     kernel.reset();
-    SetInterfaceClock(nullptr);
+    platform::UseSystemClock();
   }
 
   // The fonts the build copies beside the program, or the system's copy of the same files.
@@ -65,7 +65,6 @@ class UiTest : public ::testing::Test {
     return ink;
   }
 
-  static inline uint64_t now = 0;
   std::unique_ptr<platform::HeadlessDisplay> display;
   std::unique_ptr<TGPKernel> kernel;
 };

@@ -37,7 +37,10 @@ constexpr const char* kHelp =
     "                                32 fire, 16 second fire, 27 end game), or - for none\n"
     "                       X Y      the pointer in window pixels (800 x 600)\n"
     "                       BUTTONS  mouse buttons held: 1 left, 2 right, 4 middle, added\n"
-    "                     lines starting with # are comments; after the last line nothing is held\n"
+    "                     lines starting with # are comments; after the last line nothing is held;\n"
+    "                     a line \"answer off\" (\"answer on\") stops (resumes) the runner's answers\n"
+    "  messages           the game's messages are answered as a player answers them: Enter, half a\n"
+    "                     second after each appears, unless an input script switched that off\n"
     "  --autopilot        keep the bat under the lowest falling ball, launch held balls from the\n"
     "                     middle of the field, and hold second fire to charge and fire the\n"
     "                     special weapon while no ball falls\n"
@@ -48,7 +51,7 @@ constexpr const char* kHelp =
     "                     (saved games live in TEZBROLIN_DATA, else $XDG_DATA_HOME/tezbrolin)\n"
     "  --check-levels     play every level with the autopilot, each started fresh, up to three\n"
     "                     games of at most 60000 ticks each; one JSON line per level: level,\n"
-    "                     cleared, ticks (of the last game), attempts\n"
+    "                     cleared, ticks (of the last game), attempts, lives_lost (of the last game)\n"
     "  --again            when a game ends, start a new one of the next subject of the resource\n"
     "                     folder (in name order, the first after the last) until --ticks\n"
     "  --pools N          every N ticks one JSON line: ticks, games, the objects, phantoms and\n"
@@ -138,6 +141,12 @@ std::vector<TInputLine> ReadInput(const std::string& file) {
   while (std::getline(in, text)) {
     ++number;
     if (text.empty() || text[0] == '#') continue;
+    if (text == "answer off" || text == "answer on") {
+      TInputLine line;
+      line.Answer = text == "answer on" ? TInputLine::AnswerOn : TInputLine::AnswerOff;
+      lines.push_back(std::move(line));
+      continue;
+    }
     std::istringstream fields(text);
     std::string keys;
     TInputLine line;
@@ -182,12 +191,15 @@ std::vector<std::string> SubjectFiles(const std::string& resourceFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const TSimOptions options = ParseOptions(argc, argv);
+  TSimOptions options = ParseOptions(argc, argv);
   const std::string resourceFolder = platform::JoinPath(platform::ProgramFolder(), "Resource");
   const std::string subjectFile =
       options.Subject.empty() ? "" : SubjectFileName(resourceFolder, options.Subject);
   if (!options.Subject.empty() && subjectFile.empty())
     Fail("no subject " + options.Subject + " in " + resourceFolder);
+  options.Subject = subjectFile;
+  // The program plays on its headless backend, off the machine's screen and speakers.
+  ::setenv("TEZBROLIN_BACKEND", "headless", 1);
   std::vector<TInputLine> script;
   if (!options.InputFile.empty()) script = ReadInput(options.InputFile);
   if (!options.FramesFolder.empty()) {
@@ -197,13 +209,16 @@ int main(int argc, char** argv) {
   }
 
   if (options.CheckLevels) {
-    TSimulation sim(options, resourceFolder, subjectFile);
+    TSimulation sim(options);
     int32_t count = 1;
     for (int32_t level = 0; level < count; ++level) {
       int64_t ticks = 0;
       int32_t attempt = 0;
-      while (attempt < kLevelAttempts && (attempt == 0 || sim.LevelsCleared() == 0)) {
-        // Each attempt is a new game that starts at the level.
+      bool cleared = false;
+      while (attempt < kLevelAttempts && !cleared) {
+        // Each attempt is a new game that starts at the level, once the last one's messages
+        // (awards, the end of the game) have been read.
+        sim.AnswerMessages(kLevelTickLimit);
         sim.StartGame(level);
         count = sim.LevelCount();
         ++attempt;
@@ -211,17 +226,19 @@ int main(int argc, char** argv) {
         while (sim.LevelsCleared() == 0 && !sim.GameEnded() && sim.Ticks() - start < kLevelTickLimit)
           sim.Tick(nullptr);
         ticks = sim.Ticks() - start;
+        cleared = sim.LevelsCleared() > 0;
       }
-      std::printf("{\"level\": %d, \"cleared\": %s, \"ticks\": %lld, \"attempts\": %d}\n", level,
-                  sim.LevelsCleared() > 0 ? "true" : "false", static_cast<long long>(ticks), attempt);
+      std::printf("{\"level\": %d, \"cleared\": %s, \"ticks\": %lld, \"attempts\": %d, \"lives_lost\": %d}\n",
+                  level, cleared ? "true" : "false", static_cast<long long>(ticks), attempt, sim.LivesLost());
     }
     return 0;
   }
 
   // With --again the subjects take turns, starting from the one asked for.
   std::vector<std::string> subjects = SubjectFiles(resourceFolder);
+  size_t at = 0;  // the next line of the input script
   size_t next = std::find(subjects.begin(), subjects.end(), subjectFile) - subjects.begin();
-  TSimulation sim(options, resourceFolder, subjectFile);
+  TSimulation sim(options);
   if (options.LoadSlot != 0)
     sim.LoadGame(options.LoadSlot);
   else
@@ -232,8 +249,9 @@ int main(int argc, char** argv) {
       next = subjects.empty() ? 0 : (next + 1) % subjects.size();
       sim.StartGame(0, subjects.empty() ? subjectFile : subjects[next]);
     }
-    const size_t at = static_cast<size_t>(sim.Ticks());
-    sim.Tick(at < script.size() ? &script[at] : nullptr);
+    // A line that only switches the answers takes no tick.
+    while (at < script.size() && script[at].Answer != TInputLine::None) sim.Tick(&script[at++]);
+    sim.Tick(at < script.size() ? &script[at++] : nullptr);
     if (options.PoolsEvery > 0 && sim.Ticks() % options.PoolsEvery == 0)
       std::printf(
           "{\"ticks\": %lld, \"games\": %lld, \"objects\": %d, \"phantoms\": %d, \"weapons\": %d, "

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "anim/formats/picture_set.h"
 #include "app/game_record.h"
+#include "app/game_session.h"
 #include "app/saved_games.h"
 #include "data/random.h"
 #include "engine/game_values.h"
@@ -15,7 +15,7 @@
 #include "engine/object.h"
 #include "engine/orders.h"
 #include "levels/level_stream.h"
-#include "platform/sys/build_info.h"
+#include "platform/frame_timer.h"
 #include "platform/sys/paths.h"
 #include "ui/data_fields.h"
 
@@ -25,6 +25,15 @@
 }
 
 namespace {
+
+constexpr uint16_t kVkReturn = 13;
+// How long a message stays up before the runner confirms it, as a player would: about half a
+// second, and again as long as it stays.
+constexpr int64_t kAnswerDelayTicks = 30;
+// Where the stepped clock starts; any value serves, a large one keeps "0" out of every timer.
+constexpr uint64_t kClockStartMs = 1000000;
+// Ticks the main menu may take to come up.
+constexpr int kStartTicks = 100;
 
 const char* ConditionName(TConditionKernel c) {
   switch (c) {
@@ -67,75 +76,41 @@ uint64_t FrameHash(platform::Surface& surface) {
 
 }  // namespace
 
-TSimulation::TSimulation(const TSimOptions& options, const std::string& resourceFolder,
-                         const std::string& subjectFile)
+TSimulation::TSimulation(const TSimOptions& options)
     : options_(options),
-      display_("tezbrolin-sim", 800, 600, ""),
-      input_(&display_),
-      subjectFile_(subjectFile) {
+      display_(new platform::HeadlessDisplay("tezbrolin-sim", 800, 600, "")),
+      form_(std::unique_ptr<platform::Display>(display_)),
+      subjectFile_(options.Subject) {
+  platform::UseSteppedClock(kClockStartMs);
+  form_.FormCreate();
+  if (form_.Terminated())
+    Fail("the program ended while starting: its data is damaged (see above), or another copy runs on "
+         "its user data folder");
+  // The start-up seeds the generator from the clock; a run is repeatable from its own seed.
   SetRandomSeed(options.Seed);
-  archive_ = std::make_unique<TGPResource>(platform::JoinPath(resourceFolder, platform::build::MainArchive),
-                                           fmOpenRead);
-  if (archive_->Status != TGPResource::kStatusOpen) {
-    archive_.reset();
-  } else if (archive_->Locate("Strings", "PixSetGP")) {
-    LoadPictureSet("", archive_.get());
+  form_.FormShow();
+  if (form_.Terminated() || !form_.Kernel) Fail("the program ended while starting (see above)");
+  // The main menu comes up as the player sees it, before any game is begun from it; those ticks
+  // are the program's start, not the run's.
+  const TGPStructure* menu = form_.Kernel->FindInterface("MainPanel");
+  for (int i = 0; i < kStartTicks && menu != nullptr && !(menu->Visible && form_.Kernel->Condition == ck_MainInterface); ++i) {
+    platform::AdvanceClock(form_.Kernel->Timer.Interval());
+    form_.Step();
   }
-  kernel_ = std::make_unique<TGPKernel>(&display_, nullptr, &input_);
-  InstallOrders();  // into the kernel's new world
-  kernel_->Resource = archive_.get();
-  kernel_->SetCondition(ck_MainInterface);
-  kernel_->Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
-  SetFieldValue(GameFields().DifficultyField, 1);
-  kernel_->Start();
-  // The simulation draws only the frames it is asked for; the world runs without a timer.
-  kernel_->Timer.SetEnabled(false);
-  kernel_->Timer.SetActive(false);
-  kernel_->RunInBackground = true;
-  display_.Show();
-
-  TSessionHost host;
-  host.ShowSystemMessage = [subjectFile](int32_t, int32_t, const std::string&) {
-    Fail("cannot open the subject " + subjectFile);
-  };
-  host.ShowGameMessage = [](int32_t, int32_t, const std::vector<std::string>&, std::function<void()> onOk,
-                            std::function<void()> onHide) {
-    if (onOk) onOk();
-    if (onHide) onHide();
-  };
-  host.CloseProgram = [this] { closed_ = true; };
-  host.Clock = [this] { return ticks_ * kTickMs; };
-  host.AwardCheck = [this](int32_t level, bool final) { return awards_->AwardCheck(level, final); };
-  session_ = std::make_unique<TGameSession>(*kernel_, resourceFolder, std::move(host));
-  // Medals and ranks as in the game; their messages count as read at once.
-  TAwardHost awardHost;
-  awardHost.Text = [this](const std::string& key) {
-    return archive_ ? archive_->ReadString("Strings", key) : "";
-  };
-  awards_ = std::make_unique<TAwards>(*session_, std::move(awardHost), "409");
+  // Without frames to write, the picture is not painted: every frame is still drawn (what the
+  // drawing decides, such as the element under the pointer or a sprite's animation step, stays
+  // the same) but nothing reaches the pixels.
+  if (options.FramesFolder.empty()) display_->GetSurface().SetClip(TRect{});
 }
 
-TSimulation::~TSimulation() {
-  // The game's objects go while the classes they use and the session's handlers still exist.
-  kernel_->DestroyWorld();
-  awards_.reset();
-  session_.reset();
-  kernel_.reset();
-}
+TSimulation::~TSimulation() = default;
 
 void TSimulation::StartGame(int32_t level) {
-  session_->StartLevelNumber = level;
-  session_->PlaySubject(subjectFile_, options_.Difficulty, options_.Player);
+  if (!form_.BeginGame({subjectFile_, options_.Difficulty, options_.Player, level}))
+    Fail("cannot open the subject " + subjectFile_);
   ++games_;
-}
-
-void TSimulation::LoadGame(int32_t slot) {
-  const TLoadResult result = ::LoadGame(*session_, slot);
-  if (result.Result == TLoadResult::SubjectMissing)
-    Fail("the subject " + result.SubjectFile + " of slot " + std::to_string(slot) + " is missing");
-  if (result.Result != TLoadResult::Loaded) Fail("slot " + std::to_string(slot) + " holds no saved game");
-  // Points of the saved game were not gained in the level now played.
-  awards_->ScoreAtLevelStart = GameRecord().Score;
+  livesLost_ = 0;
+  lastLives_ = IntegerOf(GameFields().LivesField);
 }
 
 void TSimulation::StartGame(int32_t level, const std::string& subjectFile) {
@@ -143,44 +118,89 @@ void TSimulation::StartGame(int32_t level, const std::string& subjectFile) {
   StartGame(level);
 }
 
-bool TSimulation::SaveGame(int32_t slot) { return ::SaveGame(*session_, slot); }
-
-int32_t TSimulation::LevelCount() const {
-  return kernel_->LevelStream ? kernel_->LevelStream->LevelCount() : 0;
+void TSimulation::LoadGame(int32_t slot) {
+  if (!form_.BeginGame(TGameStart::Saved(slot)))
+    Fail("slot " + std::to_string(slot) + " holds no saved game whose subject is there");
+  ++games_;
+  livesLost_ = 0;
+  lastLives_ = IntegerOf(GameFields().LivesField);
 }
 
-bool TSimulation::GameEnded() const { return session_->GameOver && kernel_->Condition == ck_MainInterface; }
+bool TSimulation::SaveGame(int32_t slot) { return form_.Session && ::SaveGame(*form_.Session, slot); }
 
-int32_t TSimulation::LevelsCleared() const { return session_->LevelsCleared; }
+int32_t TSimulation::LevelCount() const {
+  return form_.Kernel->LevelStream ? form_.Kernel->LevelStream->LevelCount() : 0;
+}
+
+bool TSimulation::GameEnded() const {
+  return form_.Session->GameOver && form_.Kernel->Condition == ck_MainInterface;
+}
+
+int32_t TSimulation::LevelsCleared() const { return form_.Session->LevelsCleared; }
+
+bool TSimulation::MessageShown() const {
+  const TGPStructure* screen = form_.Kernel->FindInterface("MessageBox");
+  return screen != nullptr && screen->Visible;
+}
+
+void TSimulation::Answer(TInputLine& line) {
+  if (!MessageShown()) {
+    messageShownAt_ = -1;
+    return;
+  }
+  if (messageShownAt_ < 0) messageShownAt_ = ticks_;
+  const int64_t waited = ticks_ - messageShownAt_;
+  if (waited > 0 && waited % kAnswerDelayTicks == 0) line.Keys.push_back(kVkReturn);
+}
+
+void TSimulation::AnswerMessages(int64_t limit) {
+  for (int64_t t = 0; t < limit && MessageShown() && !Closed(); ++t) Tick(nullptr);
+}
 
 void TSimulation::Tick(const TInputLine* line) {
+  if (line != nullptr && line->Answer != TInputLine::None) {
+    answering_ = line->Answer == TInputLine::AnswerOn;
+    return;
+  }
+  TInputLine input;
   if (line != nullptr) {
-    Apply(*line);
+    input = *line;
   } else if (options_.Autopilot || options_.CheckLevels) {
-    Apply(Autopilot());
-  } else if (scripted_) {
-    Apply(TInputLine{{}, last_.X, last_.Y, 0});
-    scripted_ = false;
+    input = Autopilot();
+  } else {
+    // After the script nothing is held, and the pointer stays where it was.
+    input = TInputLine{{}, last_.X, last_.Y, 0};
   }
-  platform::Event event;
-  while (display_.WaitEvent(event, 0)) {
-  }
-  kernel_->Tick();
+  if (answering_) Answer(input);
+  Apply(input);
+  platform::AdvanceClock(form_.Kernel->Timer.Interval());
+  form_.Step();
   ++ticks_;
+  const int32_t lives = IntegerOf(GameFields().LivesField);
+  if (lives < lastLives_) livesLost_ += lastLives_ - lives;
+  lastLives_ = lives;
   if (!options_.FramesFolder.empty() && ticks_ % options_.Every == 0) WriteFrame();
 }
 
 std::string TSimulation::Summary() {
-  kernel_->Draw();
+  // The last picture in full, whatever was painted before.
+  display_->GetSurface().ResetClip();
+  form_.Kernel->Draw();
+  // A game that has ended and gone from the field is told by its record.
   const TGameFields& f = GameFields();
+  const TGameRecord& record = GameRecord();
+  const bool inPlay = f.LevelField != nullptr;
+  const int32_t level = inPlay ? IntegerOf(f.LevelField) : record.LevelNumber - 1;
+  const int32_t lives = inPlay ? IntegerOf(f.LivesField) : record.Lives;
+  const int32_t score = inPlay ? IntegerOf(f.ScoreField) : record.Score;
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx",
-                static_cast<unsigned long long>(FrameHash(display_.GetSurface())));
+                static_cast<unsigned long long>(FrameHash(display_->GetSurface())));
   std::ostringstream out;
-  out << "{\"ticks\": " << ticks_ << ", \"levels_cleared\": " << session_->LevelsCleared
-      << ", \"level\": " << IntegerOf(f.LevelField) << ", \"lives\": " << IntegerOf(f.LivesField)
-      << ", \"score\": " << IntegerOf(f.ScoreField) << ", \"condition\": \""
-      << ConditionName(kernel_->Condition) << "\", \"frame_hash\": \"" << hash << "\"}";
+  out << "{\"ticks\": " << ticks_ << ", \"levels_cleared\": " << form_.Session->LevelsCleared
+      << ", \"level\": " << level << ", \"lives\": " << lives << ", \"score\": " << score
+      << ", \"condition\": \""
+      << ConditionName(form_.Kernel->Condition) << "\", \"frame_hash\": \"" << hash << "\"}";
   return out.str();
 }
 
@@ -188,7 +208,7 @@ void TSimulation::Apply(const TInputLine& line) {
   using K = platform::Event::Kind;
   for (uint16_t vk = 1; vk < 256; ++vk) {
     const bool down = std::find(line.Keys.begin(), line.Keys.end(), vk) != line.Keys.end();
-    if (down != display_.KeyHeld(vk)) Push(down ? K::KeyDown : K::KeyUp, vk, 0, line.X, line.Y);
+    if (down != display_->KeyHeld(vk)) Push(down ? K::KeyDown : K::KeyUp, vk, 0, line.X, line.Y);
   }
   if (line.X != last_.X || line.Y != last_.Y) Push(K::MouseMove, 0, 0, line.X, line.Y);
   for (uint8_t b = 0; b < 3; ++b) {
@@ -197,7 +217,6 @@ void TSimulation::Apply(const TInputLine& line) {
       Push(down ? K::MouseDown : K::MouseUp, 0, b, line.X, line.Y);
   }
   last_ = line;
-  scripted_ = true;
 }
 
 void TSimulation::Push(platform::Event::Kind kind, uint16_t key, uint8_t button, int32_t x, int32_t y) {
@@ -207,7 +226,7 @@ void TSimulation::Push(platform::Event::Kind kind, uint16_t key, uint8_t button,
   event.Button = button;
   event.X = x;
   event.Y = y;
-  display_.PushEvent(event);
+  display_->PushEvent(event);
 }
 
 // Pointer under the lowest falling ball (or the lowest ball), fire while a ball rests on the
@@ -216,11 +235,12 @@ TInputLine TSimulation::Autopilot() {
   TInputLine line;
   line.X = last_.X;
   line.Y = last_.Y;
-  TGPObject* bat = kernel_->Player;
-  if (bat == nullptr || !kernel_->Map || kernel_->Condition != ck_Play) return line;
+  TGPKernel& kernel = *form_.Kernel;
+  TGPObject* bat = kernel.Player;
+  if (bat == nullptr || !kernel.Map || kernel.Condition != ck_Play) return line;
   TGPObject* lowest = nullptr;
   bool falling = false;
-  for (TGPStructure* item : kernel_->GetNation(nnBalls)->Objects) {
+  for (TGPStructure* item : kernel.GetNation(nnBalls)->Objects) {
     auto* ball = static_cast<TGPObject*>(item);
     if ((ball->Kinds & kdCarried) != 0) continue;
     const bool down = ball->VY > 0;
@@ -229,7 +249,7 @@ TInputLine TSimulation::Autopilot() {
       falling = down;
     }
   }
-  const TGPMap& map = *kernel_->Map;
+  const TGPMap& map = *kernel.Map;
   const int32_t batCentre = bat->GetX() + bat->PatternWidth / 2;
   int32_t aim = batCentre;
   const bool carrying = (bat->Kinds & kdCarrier) != 0;
@@ -252,8 +272,7 @@ TInputLine TSimulation::Autopilot() {
 }
 
 void TSimulation::WriteFrame() {
-  kernel_->Draw();
   char name[32];
   std::snprintf(name, sizeof name, "frame_%08lld.bmp", static_cast<long long>(ticks_));
-  display_.GetSurface().SaveBmp(platform::JoinPath(options_.FramesFolder, name));
+  display_->GetSurface().SaveBmp(platform::JoinPath(options_.FramesFolder, name));
 }

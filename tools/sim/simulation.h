@@ -1,6 +1,7 @@
-// The game as a player would have it, minus the window: the same kernel, session and rules on the
-// headless backend, ticked as fast as the caller asks, driven by scripted input or the autopilot.
-// tezbrolin-sim and the benchmarks play through it.
+// The game as the player runs it, minus the window: the program's own main form, its start-up,
+// screens, menus, messages, awards, top-list hand-over and shutdown, on the headless backend.
+// Only the clock (stepped a tick at a time, as fast as the caller asks) and the input (a script
+// or the autopilot) are put in. tezbrolin-sim and the benchmarks play through it.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/awards.h"
-#include "app/game_session.h"
-#include "data/resource_archive.h"
-#include "engine/kernel.h"
+#include "app/main_form.h"
 #include "platform/headless/headless_display.h"
-#include "platform/input.h"
-
-// The game's tick length: scripted time is counted in ticks of it.
-constexpr int64_t kTickMs = 17;
 
 struct TSimOptions {
-  std::string Subject;
+  std::string Subject;  // a subject file of the resource folder
   int32_t Difficulty = 1;
   int32_t Level = 0;
   std::string Player = "Sim";
@@ -44,6 +38,8 @@ struct TInputLine {
   int32_t X = 400;
   int32_t Y = 300;
   uint8_t Buttons = 0;
+  // A line that only switches the answering of messages on or off; it takes no tick.
+  enum { None, AnswerOn, AnswerOff } Answer = None;
 };
 
 // One line on standard error, exit status 2: what the simulation does with input it cannot play.
@@ -51,26 +47,37 @@ struct TInputLine {
 
 class TSimulation {
  public:
-  TSimulation(const TSimOptions& options, const std::string& resourceFolder, const std::string& subjectFile);
+  // Starts the program up to its main menu; nothing is played yet.
+  explicit TSimulation(const TSimOptions& options);
   ~TSimulation();
+  TSimulation(const TSimulation&) = delete;
+  TSimulation& operator=(const TSimulation&) = delete;
 
+  // A new game at the level, of the options' subject or of `subjectFile`, begun as the new-game
+  // screen begins it; a running game is thrown away first.
   void StartGame(int32_t level);
-  // The next game, of another subject when `subjectFile` names one.
   void StartGame(int32_t level, const std::string& subjectFile);
   // Continues a saved game; a line on standard error and exit status 2 when it cannot.
   void LoadGame(int32_t slot);
   bool SaveGame(int32_t slot);
 
-  // One tick: the scripted line, else the autopilot when it is on, then the world's tick.
+  // One tick: the scripted line, else the autopilot when it is on; the answer to a message that
+  // has waited long enough; then one turn of the program's loop with the clock a tick on. A line
+  // that switches the answers only does that.
   void Tick(const TInputLine* line);
+  // Ticks until no message waits to be answered (at most `limit` ticks).
+  void AnswerMessages(int64_t limit);
 
   int64_t Games() const { return games_; }
   int32_t LevelCount() const;
   bool GameEnded() const;
-  bool Closed() const { return closed_; }
+  bool Closed() const { return form_.Terminated(); }
   int32_t LevelsCleared() const;
   int64_t Ticks() const { return ticks_; }
-  TGPKernel& Kernel() { return *kernel_; }
+  // Lives lost in the game now played.
+  int32_t LivesLost() const { return livesLost_; }
+  TGPKernel& Kernel() { return *form_.Kernel; }
+  TDlg_Tezbrolin& Form() { return form_; }
 
   // The line printed at the end.
   std::string Summary();
@@ -79,19 +86,20 @@ class TSimulation {
   void Apply(const TInputLine& line);
   void Push(platform::Event::Kind kind, uint16_t key, uint8_t button, int32_t x, int32_t y);
   TInputLine Autopilot();
+  // Enter, a little while after a message screen came up, as a player reads and confirms it.
+  void Answer(TInputLine& line);
+  bool MessageShown() const;
   void WriteFrame();
 
   const TSimOptions& options_;
-  platform::HeadlessDisplay display_;
-  platform::Input input_;
+  platform::HeadlessDisplay* display_;  // owned by the form
+  TDlg_Tezbrolin form_;
   std::string subjectFile_;
-  std::unique_ptr<TGPResource> archive_;
-  std::unique_ptr<TGPKernel> kernel_;
-  std::unique_ptr<TGameSession> session_;
-  std::unique_ptr<TAwards> awards_;
   TInputLine last_;
-  bool scripted_ = false;
-  bool closed_ = false;
+  bool answering_ = true;
+  int64_t messageShownAt_ = -1;
   int64_t ticks_ = 0;
   int64_t games_ = 0;
+  int32_t lastLives_ = 0;
+  int32_t livesLost_ = 0;
 };

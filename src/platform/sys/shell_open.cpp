@@ -3,6 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -11,6 +14,11 @@ namespace platform {
 
 bool OpenDocument(const std::string& target) {
   if (target.empty()) return false;
+  // A run without a screen has no desktop to show the document on: it is named instead.
+  if (const char* backend = std::getenv("TEZBROLIN_BACKEND"); backend && std::string_view(backend) == "headless") {
+    std::fprintf(stderr, "open: %s\n", target.c_str());
+    return true;
+  }
   std::string program = "xdg-open";
   std::string argument = target;
   char* argv[] = {program.data(), argument.data(), nullptr};
