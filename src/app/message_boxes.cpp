@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "anim/image_registry.h"
 #include "app/main_form.h"
@@ -183,8 +184,16 @@ void TDlg_Tezbrolin::ShowMessageScreen(const TMessageScreenText& message, std::f
     return;
   }
   // Every showing sets both buttons and the hide event afresh: what an earlier message asked
-  // for (ending the game on OK, say) never carries over to the next.
-  screen->OnGPHide = onHide ? TNotifyEvent([onHide](TObject*) { onHide(); }) : TNotifyEvent();
+  // for (ending the game on OK, say) never carries over to the next. The hide event runs once:
+  // the screen is hidden again later (a menu coming up hides every screen) without being shown.
+  if (onHide) {
+    auto pending = std::make_shared<std::function<void()>>(std::move(onHide));
+    screen->OnGPHide = TNotifyEvent([pending](TObject*) {
+      if (const std::function<void()> run = std::exchange(*pending, nullptr)) run();
+    });
+  } else {
+    screen->OnGPHide = TNotifyEvent();
+  }
   if (auto* label = dynamic_cast<TGPLabel*>(screen->FindInterface("Ed_Text"))) label->Text = message.Text;
   if (auto* label = dynamic_cast<TGPLabel*>(screen->FindInterface("Ed_Title"))) label->Text = message.Title;
   if (auto* picture = dynamic_cast<TGPImage*>(screen->FindInterface("Image_Message")))

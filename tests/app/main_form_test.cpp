@@ -4,22 +4,26 @@
 
 #include "data/resource_archive.h"
 #include "platform/headless/headless_display.h"
+#include "platform/sys/build_info.h"
 
 namespace {
 
-// A form whose engine runs on the headless display with a small archive held in memory, as
-// FormCreate leaves it on a machine that passed the checks.
+// A form whose engine runs on the headless display with the shipped main archive, as FormCreate
+// leaves it on a machine that passed the checks.
 class MainForm : public ::testing::Test {
  protected:
   void SetUp() override {
+    Start(std::make_unique<TGPResource>(std::string(TZB_BIN_DIR) + "/Resource/" + platform::build::MainArchive,
+                                        fmOpenReadShared));
+    ASSERT_FALSE(form_.Terminated());
+  }
+
+  void Start(std::unique_ptr<TGPResource> archive) {
     auto display = std::make_unique<platform::HeadlessDisplay>("t", 800, 600, "");
     headless_ = display.get();
     form_.DXDrawGP = std::move(display);
     form_.Input = std::make_unique<platform::Input>(headless_);
-    TArchiveWriter writer;
-    writer.AddEntry("Strings", "Title", {'T'});
-    form_.Archive =
-        std::make_unique<TGPResource>(std::make_unique<TMemoryStream>(writer.Build()), "test.bif");
+    form_.Archive = std::move(archive);
     ASSERT_EQ(form_.Archive->Status, TGPResource::kStatusOpen);
     form_.StartEngine();
     ASSERT_NE(form_.Kernel, nullptr);
@@ -28,6 +32,18 @@ class MainForm : public ::testing::Test {
   TDlg_Tezbrolin form_;
   platform::HeadlessDisplay* headless_ = nullptr;
 };
+
+// Without its screens the program has nothing to show: it says so and ends.
+TEST(MainFormStart, AnArchiveWithoutTheScreenLayoutEndsTheProgram) {
+  TArchiveWriter writer;
+  writer.AddEntry("Strings", "Title", {'T'});
+  TDlg_Tezbrolin form(std::make_unique<platform::HeadlessDisplay>("t", 800, 600, ""));
+  form.Input = std::make_unique<platform::Input>(form.DXDrawGP.get());
+  form.Archive = std::make_unique<TGPResource>(std::make_unique<TMemoryStream>(writer.Build()), "test.bif");
+  form.StartEngine();
+  EXPECT_TRUE(form.Terminated());
+  EXPECT_EQ(form.Kernel->FindInterface("MainPanel"), nullptr);
+}
 
 TEST_F(MainForm, EngineStartsInTheMainInterfaceWithItsTimer) {
   EXPECT_TRUE(form_.EngineStarted);

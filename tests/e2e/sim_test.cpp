@@ -70,10 +70,10 @@ TEST(Sim, TheSameSeedAndInputGiveTheSameLine) {
   const fs::path input = fs::path(TZB_TEST_TMP) / ("sim-input" + std::to_string(::getpid()));
   {
     std::ofstream out(input);
-    out << "# launch, then sweep left and right\n";
+    out << "# the welcome message is answered at tick 30; launch, then sweep left and right\n";
     for (int t = 0; t < 3000; ++t) {
       const int x = 400 + ((t / 150) % 2 == 0 ? 120 : -120);
-      out << (t < 5 ? "32" : (t % 700 < 40 ? "37" : "-")) << ' ' << x << " 500 " << (t % 400 == 0 ? 1 : 0)
+      out << (t >= 40 && t < 45 ? "32" : (t % 700 < 40 ? "37" : "-")) << ' ' << x << " 500 " << (t % 400 == 0 ? 1 : 0)
           << '\n';
     }
   }

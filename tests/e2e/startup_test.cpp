@@ -46,6 +46,8 @@ class ProgramFolder : public ::testing::Test {
     fs::create_directories(root_ / "run");
     fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     fs::copy_file(fs::path(TZB_BIN_DIR) / "tezbrolin", Program());
+    // Installed as the game is: its online library beside it.
+    fs::copy_file(fs::path(TZB_BIN_DIR) / "libkolvatra.so", root_ / "bin" / "libkolvatra.so");
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -53,7 +55,12 @@ class ProgramFolder : public ::testing::Test {
   fs::path Archive() const { return root_ / "bin" / "Resource" / kArchiveName; }
   std::string RuntimeFolder() const { return (root_ / "run").string(); }
 
-  void WriteGoodArchive() const { WriteBytes(Archive(), GoodArchiveBytes()); }
+  // The shipped main archive and its fonts: a program folder that starts to its main menu.
+  void WriteGoodArchive() const {
+    fs::copy_file(fs::path(TZB_BIN_DIR) / "Resource" / kArchiveName, Archive(),
+                  fs::copy_options::overwrite_existing);
+    fs::create_directory_symlink(fs::path(TZB_BIN_DIR) / "Resource" / "Fonts", root_ / "bin" / "Resource" / "Fonts");
+  }
 
   Environment BaseEnvironment(const std::string& backend) const {
     return {{"TEZBROLIN_BACKEND", backend},

@@ -25,12 +25,9 @@ class GameOnlineTest : public KolvatraTest, public ::testing::WithParamInterface
     fs::create_directories(root_ / "run");
     fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     fs::copy_file(TZB_BIN_DIR "/tezbrolin", root_ / "bin" / "tezbrolin");
-    TArchiveWriter writer;
-    writer.AddEntry("Strings", "Title", {'T', 'e', 's', 't'});
-    writer.AddEntry("Cfg", "Empty", {0, 0, 0, 0});
-    const std::vector<uint8_t> bytes = writer.Build();
-    std::ofstream(root_ / "bin" / "Resource" / "tezbrolin.bif", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    // The shipped main archive and its fonts: the game starts to its main menu.
+    fs::copy_file(TZB_BIN_DIR "/Resource/tezbrolin.bif", root_ / "bin" / "Resource" / "tezbrolin.bif");
+    fs::create_directory_symlink(TZB_BIN_DIR "/Resource/Fonts", root_ / "bin" / "Resource" / "Fonts");
   }
   void TearDown() override {
     fs::remove_all(root_);
@@ -68,9 +65,18 @@ TEST_P(GameOnlineTest, StartsWithOrWithoutTheLibrary) {
                                    {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
                                   (root_ / "game.log").string());
   ASSERT_TRUE(game.Started());
+  const bool withLibrary = GetParam() != Library::Missing;
+  if (!withLibrary) {
+    // The player is told once, in a window message that waits for its OK.
+    ASSERT_TRUE(game.WaitForOutput("online services off", 30000)) << game.Output();
+    for (int i = 0; i < 50 && !game.WaitForOutput("engine started", 200); ++i) {
+      test_support::ChildProcess key({"xdotool", "key", "Return"}, {{"DISPLAY", screen_->Display()}},
+                                     (root_ / "xdotool.log").string());
+      key.Wait(5000);
+    }
+  }
   ASSERT_TRUE(game.WaitForOutput("engine started", 30000)) << game.Output();
 
-  const bool withLibrary = GetParam() != Library::Missing;
   EXPECT_EQ(game.Output().find("online services off") == std::string::npos, withLibrary) << game.Output();
   platform::Registry store;
   EXPECT_EQ(store.OpenKey("\\SOFTWARE\\Dovetrel\\tezbrolin\\Local Top List", false), withLibrary)

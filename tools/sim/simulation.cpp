@@ -32,8 +32,8 @@ constexpr uint16_t kVkReturn = 13;
 constexpr int64_t kAnswerDelayTicks = 30;
 // Where the stepped clock starts; any value serves, a large one keeps "0" out of every timer.
 constexpr uint64_t kClockStartMs = 1000000;
-// Ticks the main menu may take to come up.
-constexpr int kStartTicks = 100;
+// Ticks the main menu may take to come up or go; they belong to the program, not to the run.
+constexpr int kSettleTicks = 100;
 
 const char* ConditionName(TConditionKernel c) {
   switch (c) {
@@ -90,13 +90,8 @@ TSimulation::TSimulation(const TSimOptions& options)
   SetRandomSeed(options.Seed);
   form_.FormShow();
   if (form_.Terminated() || !form_.Kernel) Fail("the program ended while starting (see above)");
-  // The main menu comes up as the player sees it, before any game is begun from it; those ticks
-  // are the program's start, not the run's.
-  const TGPStructure* menu = form_.Kernel->FindInterface("MainPanel");
-  for (int i = 0; i < kStartTicks && menu != nullptr && !(menu->Visible && form_.Kernel->Condition == ck_MainInterface); ++i) {
-    platform::AdvanceClock(form_.Kernel->Timer.Interval());
-    form_.Step();
-  }
+  // The main menu comes up as the player sees it, before any game is begun from it.
+  SettleMenu(true);
   // Without frames to write, the picture is not painted: every frame is still drawn (what the
   // drawing decides, such as the element under the pointer or a sprite's animation step, stays
   // the same) but nothing reaches the pixels.
@@ -105,9 +100,22 @@ TSimulation::TSimulation(const TSimOptions& options)
 
 TSimulation::~TSimulation() = default;
 
+void TSimulation::SettleMenu(bool shown) {
+  const TGPStructure* menu = form_.Kernel->FindInterface("MainPanel");
+  const auto settled = [&] {
+    return menu == nullptr || (shown ? menu->Visible && form_.Kernel->Condition == ck_MainInterface
+                                     : !menu->Visible);
+  };
+  for (int i = 0; i < kSettleTicks && !settled(); ++i) {
+    platform::AdvanceClock(form_.Kernel->Timer.Interval());
+    form_.Step();
+  }
+}
+
 void TSimulation::StartGame(int32_t level) {
   if (!form_.BeginGame({subjectFile_, options_.Difficulty, options_.Player, level}))
     Fail("cannot open the subject " + subjectFile_);
+  SettleMenu(false);
   ++games_;
   livesLost_ = 0;
   lastLives_ = IntegerOf(GameFields().LivesField);
@@ -189,7 +197,7 @@ std::string TSimulation::Summary() {
   // A game that has ended and gone from the field is told by its record.
   const TGameFields& f = GameFields();
   const TGameRecord& record = GameRecord();
-  const bool inPlay = f.LevelField != nullptr;
+  const bool inPlay = !GameEnded();
   const int32_t level = inPlay ? IntegerOf(f.LevelField) : record.LevelNumber - 1;
   const int32_t lives = inPlay ? IntegerOf(f.LivesField) : record.Lives;
   const int32_t score = inPlay ? IntegerOf(f.ScoreField) : record.Score;

@@ -89,6 +89,8 @@ class TSimulation {
   // Enter, a little while after a message screen came up, as a player reads and confirms it.
   void Answer(TInputLine& line);
   bool MessageShown() const;
+  // Steps the program until its main menu is up (`shown`) or gone.
+  void SettleMenu(bool shown);
   void WriteFrame();
 
   const TSimOptions& options_;

@@ -14,8 +14,8 @@ namespace platform {
 
 bool OpenDocument(const std::string& target) {
   if (target.empty()) return false;
-  // A run without a screen has no desktop to show the document on: it is named instead.
-  if (const char* backend = std::getenv("TEZBROLIN_BACKEND"); backend && std::string_view(backend) == "headless") {
+  // A run that plays without a desktop (the whole-game runner) names the document instead.
+  if (const char* documents = std::getenv("TEZBROLIN_DOCUMENTS"); documents && std::string_view(documents) == "off") {
     std::fprintf(stderr, "open: %s\n", target.c_str());
     return true;
   }
