@@ -293,7 +293,8 @@ void TDlg_Tezbrolin::StartScreens() {
     Menus = std::make_unique<TMenuHandlers>(*this);
     Menus->FillHandlerTable(Handlers);
     Menus->Services.StartNewGame = [this] {
-      BeginGame({Menus->Choice.SubjectFile, Menus->Choice.Difficulty, Menus->Choice.PlayerName, StartLevelNumber});
+      BeginGame(
+          {Menus->Choice.SubjectFile, Menus->Choice.Difficulty, Menus->Choice.PlayerName, StartLevelNumber});
     };
   }
   try {
@@ -416,7 +417,8 @@ bool TDlg_Tezbrolin::StartGameFromCommandLine() {
     }
   }
   if (file.empty()) return false;
-  return BeginGame({file, Options.Difficulty, Options.Player, Options.Level != 0 ? Options.Level : StartLevelNumber});
+  return BeginGame(
+      {file, Options.Difficulty, Options.Player, Options.Level != 0 ? Options.Level : StartLevelNumber});
 }
 
 bool TDlg_Tezbrolin::BeginGame(const TGameStart& start) {
@@ -611,11 +613,14 @@ void TDlg_Tezbrolin::OnConditionEvent(TObject*, TConditionKernel value) {
 }
 
 void TDlg_Tezbrolin::FormKeyDown(uint16_t key, uint8_t shift) {
-  if (Session) Session->KeyPressed(key);
+  // A tap counts for whoever reads the input now: a key pressed in play must not act on the
+  // menu that comes up after the game, nor a menu's Enter on the game it starts.
+  const void* reader = Kernel ? Kernel->OnDXKeyDown.Owner() : nullptr;
+  if (Session && reader == Session.get()) Session->KeyPressed(key);
   const uint16_t pressed = key;
   const bool focused = Kernel && Kernel->FocusedControl != nullptr;
   if (Kernel) Kernel->KeyDown(this, key, shift);
-  if (Menus) Menus->KeyPressed(pressed, focused);
+  if (Menus && reader == Menus.get()) Menus->KeyPressed(pressed, focused);
 }
 
 void TDlg_Tezbrolin::FormMouseUp(uint8_t button) {

@@ -52,7 +52,8 @@ TPlayOptions ParsePlayOptions(const std::vector<std::string>& arguments) {
       difficultyGiven = true;
     } else if (a == "--level") {
       if (!value(v)) return options;
-      const bool digits = !v.empty() && v.size() <= 6 && v.find_first_not_of("0123456789") == std::string::npos;
+      const bool digits =
+          !v.empty() && v.size() <= 6 && v.find_first_not_of("0123456789") == std::string::npos;
       if (!digits) {
         options.Error = "--level takes a level number from 0, not \"" + v + "\"";
         return options;

@@ -167,21 +167,22 @@ void TGameSession::PlayInput(TObject*, TDXInputStates& keys) {
     return;
   }
   if (inPlay || MenuDuringPlay) {
+    // A screen shown over play keeps the game waiting under it; closing it hands the game back.
     if (command == Only({psPause})) {
       const int32_t shown = ToggleSubScreen("Pause");
       if (shown == 0 && Host.ClipCursor) Host.ClipCursor();
       if (shown == 1 && Host.ReleaseCursor) Host.ReleaseCursor();
-      MenuDuringPlay = true;
+      if (shown == 1) MenuDuringPlay = true;
     } else if (command == Only({psOptions})) {
-      ToggleMainScreen("OptionPanel");
-      MenuDuringPlay = true;
+      if (ToggleMainScreen("OptionPanel") == 1) MenuDuringPlay = true;
     } else if (command == Only({psSaveGame})) {
-      // The load screen saves the running game while it is shown during play.
+      // The load screen saves the running game while it is shown during play: it reads the flag
+      // as it comes up.
+      const bool wasOver = MenuDuringPlay;
       MenuDuringPlay = true;
-      ToggleMainScreen("Load_Games");
+      if (ToggleMainScreen("Load_Games") == 255) MenuDuringPlay = wasOver;
     } else if (command == Only({psHelp})) {
-      ToggleMainScreen("Help");
-      MenuDuringPlay = true;
+      if (ToggleMainScreen("Help") == 1) MenuDuringPlay = true;
     } else if (inPlay && (command == Only({psEndGame}) || command == Only({psBack}))) {
       MenuDuringPlay = true;
       ShowMessage(

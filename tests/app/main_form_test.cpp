@@ -13,8 +13,8 @@ namespace {
 class MainForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    Start(std::make_unique<TGPResource>(std::string(TZB_BIN_DIR) + "/Resource/" + platform::build::MainArchive,
-                                        fmOpenReadShared));
+    Start(std::make_unique<TGPResource>(
+        std::string(TZB_BIN_DIR) + "/Resource/" + platform::build::MainArchive, fmOpenReadShared));
     ASSERT_FALSE(form_.Terminated());
   }
 

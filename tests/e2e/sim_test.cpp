@@ -73,8 +73,8 @@ TEST(Sim, TheSameSeedAndInputGiveTheSameLine) {
     out << "# the welcome message is answered at tick 30; launch, then sweep left and right\n";
     for (int t = 0; t < 3000; ++t) {
       const int x = 400 + ((t / 150) % 2 == 0 ? 120 : -120);
-      out << (t >= 40 && t < 45 ? "32" : (t % 700 < 40 ? "37" : "-")) << ' ' << x << " 500 " << (t % 400 == 0 ? 1 : 0)
-          << '\n';
+      out << (t >= 40 && t < 45 ? "32" : (t % 700 < 40 ? "37" : "-")) << ' ' << x << " 500 "
+          << (t % 400 == 0 ? 1 : 0) << '\n';
     }
   }
   const std::vector<std::string> args{"--subject", "Testfield",    "--seed",  "42",

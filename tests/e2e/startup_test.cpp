@@ -59,7 +59,8 @@ class ProgramFolder : public ::testing::Test {
   void WriteGoodArchive() const {
     fs::copy_file(fs::path(TZB_BIN_DIR) / "Resource" / kArchiveName, Archive(),
                   fs::copy_options::overwrite_existing);
-    fs::create_directory_symlink(fs::path(TZB_BIN_DIR) / "Resource" / "Fonts", root_ / "bin" / "Resource" / "Fonts");
+    fs::create_directory_symlink(fs::path(TZB_BIN_DIR) / "Resource" / "Fonts",
+                                 root_ / "bin" / "Resource" / "Fonts");
   }
 
   Environment BaseEnvironment(const std::string& backend) const {

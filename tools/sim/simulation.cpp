@@ -84,8 +84,9 @@ TSimulation::TSimulation(const TSimOptions& options)
   platform::UseSteppedClock(kClockStartMs);
   form_.FormCreate();
   if (form_.Terminated())
-    Fail("the program ended while starting: its data is damaged (see above), or another copy runs on "
-         "its user data folder");
+    Fail(
+        "the program ended while starting: its data is damaged (see above), or another copy runs on "
+        "its user data folder");
   // The start-up seeds the generator from the clock; a run is repeatable from its own seed.
   SetRandomSeed(options.Seed);
   form_.FormShow();
@@ -103,8 +104,8 @@ TSimulation::~TSimulation() = default;
 void TSimulation::SettleMenu(bool shown) {
   const TGPStructure* menu = form_.Kernel->FindInterface("MainPanel");
   const auto settled = [&] {
-    return menu == nullptr || (shown ? menu->Visible && form_.Kernel->Condition == ck_MainInterface
-                                     : !menu->Visible);
+    return menu == nullptr ||
+           (shown ? menu->Visible && form_.Kernel->Condition == ck_MainInterface : !menu->Visible);
   };
   for (int i = 0; i < kSettleTicks && !settled(); ++i) {
     platform::AdvanceClock(form_.Kernel->Timer.Interval());
@@ -207,8 +208,8 @@ std::string TSimulation::Summary() {
   std::ostringstream out;
   out << "{\"ticks\": " << ticks_ << ", \"levels_cleared\": " << form_.Session->LevelsCleared
       << ", \"level\": " << level << ", \"lives\": " << lives << ", \"score\": " << score
-      << ", \"condition\": \""
-      << ConditionName(form_.Kernel->Condition) << "\", \"frame_hash\": \"" << hash << "\"}";
+      << ", \"condition\": \"" << ConditionName(form_.Kernel->Condition) << "\", \"frame_hash\": \"" << hash
+      << "\"}";
   return out.str();
 }
 

@@ -15,7 +15,8 @@ namespace platform {
 bool OpenDocument(const std::string& target) {
   if (target.empty()) return false;
   // A run that plays without a desktop (the whole-game runner) names the document instead.
-  if (const char* documents = std::getenv("TEZBROLIN_DOCUMENTS"); documents && std::string_view(documents) == "off") {
+  if (const char* documents = std::getenv("TEZBROLIN_DOCUMENTS");
+      documents && std::string_view(documents) == "off") {
     std::fprintf(stderr, "open: %s\n", target.c_str());
     return true;
   }
