@@ -8,6 +8,8 @@
 #include "app/game_session.h"
 #include "app/main_form.h"
 #include "app/settings.h"
+#include "audio/midi_player.h"
+#include "audio/sound_registry.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "platform/sys/registry.h"
@@ -200,6 +202,28 @@ TEST_F(PlayerPath, AHeldCheckBoxRepeatsWithAStillPointer) {
   }
   Input(TInputLine{{}, p.X, p.Y, 0});
   EXPECT_GE(changes, 3);
+}
+
+// A screen opened from play keeps the piece that was playing, and closing it plays that piece
+// again: the music of the screens never stays on in the level.
+TEST_F(PlayerPath, AScreenOpenedFromPlayGivesTheLevelItsMusicBack) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // a sound device that plays to nowhere
+  options.Subject = "Meadow.ig";
+  StartProgram();
+  NewGame();
+  if (!Kernel().Music || !Kernel().SoundState->MusicDevice) GTEST_SKIP() << "no music device";
+  for (uint16_t key : {kF8, kF1, kF2}) {
+    SCOPED_TRACE(key);
+    Idle(40);
+    const std::string playing = Kernel().Music->FileName;
+    ASSERT_FALSE(playing.empty());
+    Press(key, 10);
+    EXPECT_EQ(Form().Session->LastMusic, playing);
+    Idle(40);
+    Press(key, 10);
+    EXPECT_TRUE(InPlay());
+    EXPECT_EQ(Kernel().Music->FileName, playing);
+  }
 }
 
 // The program's own registry values: the main archive's name is remembered, not an empty text.

@@ -6,6 +6,7 @@
 #include "app/game_session.h"
 #include "engine/kernel.h"
 #include "ui/controls.h"
+#include "ui/grid.h"
 #include "ui/interface.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +86,23 @@ void ProgramTest::Click(const std::string& element, int64_t after) {
   ASSERT_TRUE(e->Visible) << element << " is not shown";
   const TPoint p = Middle(element);
   ClickAt(p.X, p.Y, after);
+}
+
+void ProgramTest::ClickCell(const std::string& grid, int32_t col, int32_t row, int64_t after) {
+  auto* g = dynamic_cast<TGPCustomGrid*>(Element(grid));
+  ASSERT_NE(g, nullptr) << "no grid " << grid;
+  for (int32_t y = 0; y < 600; y += 2)
+    for (int32_t x = 0; x < 800; x += 2)
+      if (const TPoint cell = g->CellAt(x, y); cell.X == col && cell.Y == row) {
+        // The middle of the cell: the first point found is its top-left corner.
+        ClickAt(x + g->PatternWidth / 2, y + g->PatternHeight / 2, after);
+        return;
+      }
+  ADD_FAILURE() << grid << " has no cell " << col << "," << row;
+}
+
+void ProgramTest::Type(const std::string& text) {
+  for (char c : text) Press(static_cast<uint16_t>(c), 1);
 }
 
 TGPStructure* ProgramTest::Element(const std::string& name) {

@@ -38,6 +38,10 @@ class ProgramTest : public ::testing::Test {
   void ClickAt(int32_t x, int32_t y, int64_t after = 5);
   // A click in the middle of the named element of the screens.
   void Click(const std::string& element, int64_t after = 5);
+  // A click on a cell of the named grid.
+  void ClickCell(const std::string& grid, int32_t col, int32_t row, int64_t after = 5);
+  // Letters and digits typed into the focused field, one key a tick.
+  void Type(const std::string& text);
   // The middle of the named element, where clicks on it land.
   TPoint Middle(const std::string& element);
   // One tick of this input.
