@@ -4,7 +4,10 @@
 #include <filesystem>
 
 #include "app/game_session.h"
+#include "com/guid.h"
+#include "com/internet_game.h"
 #include "engine/kernel.h"
+#include "platform/sys/registry.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
 #include "ui/interface.h"
@@ -23,6 +26,11 @@ void ProgramTest::SetUp() {
   ::setenv("TEZBROLIN_REGISTRY", (fs::path(folder) / "user.reg").c_str(), 1);
   ::setenv("TEZBROLIN_BACKEND", "headless", 1);
   ::setenv("TEZBROLIN_DOCUMENTS", "off", 1);
+  // The online library as an installed game finds it: registered under its class identifier.
+  platform::Registry store;
+  if (store.OpenKey(
+          "\\Software\\Classes\\CLSID\\" + com::GuidToString(CLSID_InternetGame) + "\\InprocServer32", true))
+    store.WriteString("", TZB_BIN_DIR "/libkolvatra.so");
   options.Subject = "Testfield.ig";
   options.Player = "Tester";
 }
