@@ -25,6 +25,8 @@ cp "$build/bin/tezbrolin-sim" "$play/"
 cp "$build/bin/Resource/tezbrolin.bif" "$build/bin/Resource/Testfield.ig" "$play/Resource/"
 sim="$play/tezbrolin-sim"
 subject=Testfield.ig
+# The runner is the whole program: it keeps its settings, store and lock in folders of its own here.
+export TEZBROLIN_DATA="$play/data" TEZBROLIN_REGISTRY="$play/user.reg"
 
 # The quarantine keeps freed memory away from reuse to catch late accesses; it would show as
 # growth here, so it is kept small. Leak checking stays on.
