@@ -113,7 +113,7 @@ class MenuScreens : public ProgramTest {
     return b != nullptr && b->Checked;
   }
   // A game runs, or waits under a screen opened from it.
-  bool GameKept() { return Form().Session && !Form().Session->GameOver && Kernel().LevelStream != nullptr; }
+  bool GameKept() { return Form().Session && !Form().Session->GameOver && Kernel().Player != nullptr; }
   // A new game from the new-game screen, its welcome message read.
   void NewGameFromMenu() {
     Take(std::vector<Action>{On("BT_NewGame"), On("TB_Start_NewGame")});
@@ -242,14 +242,18 @@ TEST_F(MenuScreens, Options) {
       {{On("CB_cJoystick"), On("CB_cMouse")}, "OptionPanel", kStart},
       {{On("CB_cWav")}, "OptionPanel", kStart},
       // A key typed into the grid's cell takes the row's state once the screen closes.
-      {{Cell("CG_KeyAssigns", 0), Key('W'), On("TB_Start_Option")}, "MainPanel", {true, false, false, 'W', kDown}},
+      {{Cell("CG_KeyAssigns", 0), Key('W'), On("TB_Start_Option")},
+       "MainPanel",
+       {true, false, false, 'W', kDown}},
       // Escape leaves the screen as OK does, with the keys as assigned.
       {{Cell("CG_KeyAssigns", 1), Key('S'), Key(kEscape)}, "MainPanel", {true, false, false, kUp, 'S'}},
       // Escape while a cell is edited cancels the edit; the screen stays.
       {{Cell("CG_KeyAssigns", 0), Key(kEscape)}, "OptionPanel", kStart},
       // A key another row shows is refused.
       {{Cell("CG_KeyAssigns", 0), Key(kDown), Key(kEscape), On("TB_Start_Option")}, "MainPanel", kStart},
-      {{Cell("CG_KeyAssigns", 0), Key('W'), On("TB_OptionReset"), On("TB_Start_Option")}, "MainPanel", kStart},
+      {{Cell("CG_KeyAssigns", 0), Key('W'), On("TB_OptionReset"), On("TB_Start_Option")},
+       "MainPanel",
+       kStart},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(Describe(r.steps));
@@ -284,7 +288,12 @@ TEST_F(MenuScreens, Help) {
       {{}, {Key(kEnter)}, "Help", "Up", "F1", ""},
       {{}, {On("BT_HelpHTML")}, "Help", "Up", "F1", "Index.htm"},
       // The help shows the keys as the options assigned them.
-      {{On("BT_Options"), Cell("CG_KeyAssigns", 0), Key('W'), On("TB_Start_Option")}, {}, "Help", "W", "F1", ""},
+      {{On("BT_Options"), Cell("CG_KeyAssigns", 0), Key('W'), On("TB_Start_Option")},
+       {},
+       "Help",
+       "W",
+       "F1",
+       ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(Describe(r.before) + " / " + Describe(r.steps));
@@ -385,30 +394,54 @@ TEST_F(MenuScreens, LoadAndSave) {
 }
 
 TEST_F(MenuScreens, MessageScreen) {
+  enum Message { kWelcome, kEndQuestion, kGameOver };
   struct Row {
-    std::vector<Action> steps;  // in play, the end-game question up
+    Message message;            // the message up
+    std::vector<Action> steps;  // with it up
     const char* screen;
     bool playing;
   };
   const Row rows[] = {
-      {{On("Ok_Message")}, "MainPanel", false},
-      {{Key(kEnter)}, "MainPanel", false},
-      {{On("Cancel_Message")}, "", true},
-      {{Key(kEscape)}, "", true},
+      {kWelcome, {On("Ok_Message")}, "", true},
+      {kWelcome, {Key(kEnter)}, "", true},
+      {kWelcome, {On("Cancel_Message")}, "", true},
+      {kWelcome, {Key(kEscape)}, "", true},
+      {kEndQuestion, {On("Ok_Message")}, "MainPanel", false},
+      {kEndQuestion, {Key(kEnter)}, "MainPanel", false},
+      {kEndQuestion, {On("Cancel_Message")}, "", true},
+      {kEndQuestion, {Key(kEscape)}, "", true},
       // Cancelled, the question comes again with the next Escape.
-      {{On("Cancel_Message"), Key(kEscape), On("Ok_Message")}, "MainPanel", false},
+      {kEndQuestion, {On("Cancel_Message"), Key(kEscape), On("Ok_Message")}, "MainPanel", false},
+      // The end of a game leads to the menu however its message goes.
+      {kGameOver, {On("Ok_Message")}, "MainPanel", false},
+      {kGameOver, {Key(kEnter)}, "MainPanel", false},
+      {kGameOver, {On("Cancel_Message")}, "MainPanel", false},
+      {kGameOver, {Key(kEscape)}, "MainPanel", false},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(Describe(r.steps));
+    SCOPED_TRACE(std::to_string(r.message) + ": " + Describe(r.steps));
     Restart();
-    NewGameFromMenu();
-    Answering(false);
-    Take(Key(kEscape));
+    if (r.message == kGameOver) {
+      // Nobody plays: the balls are lost one by one.
+      sim->StartGame(0);
+      Idle(60);  // the welcome message is read
+      Answering(false);
+      for (int t = 0; t < 60000 && !(Form().Session->GameOver && Shown("MessageBox")); ++t)
+        sim->Tick(nullptr);
+    } else if (r.message == kWelcome) {
+      Answering(false);
+      Take(std::vector<Action>{On("BT_NewGame"), On("TB_Start_NewGame")});
+    } else {
+      NewGameFromMenu();
+      Answering(false);
+      Take(Key(kEscape));
+    }
     ASSERT_EQ(ShownScreen(), "MessageBox");
     Take(r.steps);
     Idle(20);
     EXPECT_EQ(ShownScreen(), r.screen);
     EXPECT_EQ(InPlay(), r.playing);
+    EXPECT_EQ(GameKept(), r.playing);
     EXPECT_FALSE(Form().Session->MenuDuringPlay);
   }
 }
@@ -425,6 +458,11 @@ TEST_F(MenuScreens, Pause) {
       {{Key(kEnter)}, "Pause", true},
       {{Key(kEscape)}, "Pause", true},
       {{On("Lb_Pause")}, "Pause", true},
+      // Another screen asked for during the pause leaves the pause as it is, and P still ends it.
+      {{Key(kF1)}, "Pause", true},
+      {{Key(kF1), Key(kPause)}, "", false},
+      {{Key(kF8), Key(kPause)}, "", false},
+      {{Key(kF2), Key(kPause)}, "", false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(Describe(r.steps));
