@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Input states of the menus: Escape and Enter by default.
+// Input states of the menus: quit (F12), Escape and Enter by default.
+constexpr size_t kStateQuit = 9;
 constexpr size_t kStateBack = 14;
 constexpr size_t kStateConfirm = 16;
 // Sounds of the screens' buttons.
@@ -215,6 +216,11 @@ void TMenuHandlers::MenuInput(TObject*, TDXInputStates&) {
   if (pendingKeys_.none()) return;
   TDXInputStates command = pendingKeys_;
   pendingKeys_.reset();
+  // The quit key ends the program on every screen, as it does in play.
+  if (Only(command, kStateQuit)) {
+    form_.Terminate();
+    return;
+  }
   TGPStructure* active = form_.Kernel->ActiveForm;
   if (active && active->OnDXKeyDown) active->OnDXKeyDown(active, command);
 }

@@ -251,6 +251,10 @@ int32_t TGameSession::ToggleScreen(const std::string& name, bool main) {
     return 1;
   }
   if (Kernel.Condition == ck_Interface || Kernel.Condition == ck_MainInterface) {
+    // Only the screen that shows goes: a key of another screen must not hand the game back
+    // from under the one that shows (the pause would stay with nothing left to end it).
+    const TGPStructure* screen = Kernel.FindInterface(name);
+    if (screen == nullptr || !screen->Visible) return 255;
     ReturnToPlay(name);
     return 0;
   }
