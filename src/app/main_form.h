@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -193,6 +195,16 @@ class TDlg_Tezbrolin : public TObject {
 
   std::unique_ptr<platform::SingleInstance> instance_;
   std::unique_ptr<TDlg_GPMessage> messageWindow_;
+  // The message screen shows one message at a time; those that come meanwhile (a medal, then the
+  // end of the game) wait their turn.
+  struct TWaitingMessage {
+    TMessageScreenText Message;
+    std::function<void()> OnOk, OnHide;
+  };
+  std::deque<TWaitingMessage> waitingMessages_;
+  bool messageShown_ = false;
+  std::function<void()> shownMessageHide_;
+  void MessageScreenHidden();
   platform::FrameTimer idleTimer_;
   std::string caption_ = "Tezbrolin";
   bool showMainForm_ = true;

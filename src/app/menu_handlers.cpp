@@ -343,7 +343,8 @@ void TMenuHandlers::ListSubjects(TGPStructure* screen) {
   auto* grid = Child<TGPCustomGrid>(screen, "CG_ListSubject");
   SubjectList.clear();
   for (const fs::path& path : large) {
-    TGPResource archive(path.string(), fmOpenRead);
+    // Only read, never held: two copies listing at the same moment must both see every subject.
+    TGPResource archive(path.string(), fmOpenReadShared);
     if (archive.Status != TGPResource::kStatusOpen) continue;
     const std::string stem = path.stem().string();
     const int32_t type = archive.Locate("Default", "TypeIG") ? archive.ReadInteger("Default", "TypeIG") : 0;

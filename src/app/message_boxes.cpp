@@ -175,6 +175,18 @@ void TDlg_Tezbrolin::ShowGameMessage(int number, int image, const std::vector<TF
   ShowMessageScreen(message, std::move(onOk), std::move(onHide));
 }
 
+void TDlg_Tezbrolin::MessageScreenHidden() {
+  // The screen is hidden again later without being shown (a menu coming up hides every screen):
+  // what follows a message runs once.
+  if (!messageShown_) return;
+  messageShown_ = false;
+  if (const std::function<void()> onHide = std::exchange(shownMessageHide_, nullptr)) onHide();
+  if (messageShown_ || waitingMessages_.empty()) return;
+  TWaitingMessage next = std::move(waitingMessages_.front());
+  waitingMessages_.pop_front();
+  ShowMessageScreen(next.Message, std::move(next.OnOk), std::move(next.OnHide));
+}
+
 void TDlg_Tezbrolin::ShowMessageScreen(const TMessageScreenText& message, std::function<void()> onOk,
                                        std::function<void()> onHide) {
   auto* screen = Kernel ? dynamic_cast<TGPForm*>(Kernel->FindInterface("MessageBox")) : nullptr;
@@ -183,17 +195,16 @@ void TDlg_Tezbrolin::ShowMessageScreen(const TMessageScreenText& message, std::f
     if (onHide) onHide();
     return;
   }
-  // Every showing sets both buttons and the hide event afresh: what an earlier message asked
-  // for (ending the game on OK, say) never carries over to the next. The hide event runs once:
-  // the screen is hidden again later (a menu coming up hides every screen) without being shown.
-  if (onHide) {
-    auto pending = std::make_shared<std::function<void()>>(std::move(onHide));
-    screen->OnGPHide = TNotifyEvent([pending](TObject*) {
-      if (const std::function<void()> run = std::exchange(*pending, nullptr)) run();
-    });
-  } else {
-    screen->OnGPHide = TNotifyEvent();
+  if (messageShown_) {
+    waitingMessages_.push_back({message, std::move(onOk), std::move(onHide)});
+    return;
   }
+  messageShown_ = true;
+  // Every showing sets both buttons and what follows the message afresh: what an earlier message
+  // asked for (ending the game on OK, say) never carries over to the next.
+  shownMessageHide_ = std::move(onHide);
+  if (screen->OnGPHide.Owner() != this)
+    screen->OnGPHide = TNotifyEvent([this](TObject*) { MessageScreenHidden(); }, this);
   if (auto* label = dynamic_cast<TGPLabel*>(screen->FindInterface("Ed_Text"))) label->Text = message.Text;
   if (auto* label = dynamic_cast<TGPLabel*>(screen->FindInterface("Ed_Title"))) label->Text = message.Title;
   if (auto* picture = dynamic_cast<TGPImage*>(screen->FindInterface("Image_Message")))

@@ -207,8 +207,12 @@ TEST(Content, TheAutopilotClearsEveryLevelOfEverySubject) {
     SCOPED_TRACE(path.filename().string() + "\n" + out);
     std::istringstream lines(out);
     size_t played = 0;
-    for (std::string line; std::getline(lines, line); ++played)
+    // The program's own lines on standard error (the top-list page it would open) come between.
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("{\"level\": ", 0) != 0) continue;
       EXPECT_NE(line.find("\"cleared\": true"), std::string::npos) << line;
+      ++played;
+    }
     EXPECT_EQ(played, count);
   }
 }
