@@ -115,6 +115,26 @@ TEST_F(PlayerPath, AnAwardMessageOnlyClosesWhenConfirmed) {
   EXPECT_TRUE(Kernel().LevelStream);
 }
 
+// A medal won as the last ball goes comes up first; the end-of-game question follows once it is
+// read, instead of taking its place unseen.
+TEST_F(PlayerPath, AMedalAtTheEndOfAGameComesBeforeTheGameOverQuestion) {
+  options.Subject = "Meadow.ig";
+  options.Difficulty = 3;
+  StartProgram();
+  NewGame(5);
+  Answering(false);
+  ASSERT_TRUE(PlayUntil([&] { return Form().Session->GameOver && MessageUp(); }, 60000));
+  Idle(5);
+  const std::string first = MessageTitle();
+  Press(kEnter, 10);
+  ASSERT_TRUE(MessageUp()) << "after " << first;
+  const std::string second = MessageTitle();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(second, "Game over");
+  Press(kEnter, 10);
+  EXPECT_EQ(ShownScreen(), "MainPanel");
+}
+
 // A loaded game plays to its end like a new one, and the menus answer the keys and the mouse
 // afterwards.
 TEST_F(PlayerPath, MenusAnswerAfterALoadedGameEnds) {
