@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -45,6 +46,14 @@ namespace {
 // not count.
 void ShippedLevelTick(benchmark::State& state) {
   const auto level = static_cast<int32_t>(state.range(0));
+  // The program keeps its settings, store and lock in folders of the benchmark's own.
+  char folder[] = "/tmp/tzb-bench-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  ::setenv("TEZBROLIN_DATA", (std::string(folder) + "/data").c_str(), 1);
+  ::setenv("TEZBROLIN_REGISTRY", (std::string(folder) + "/user.reg").c_str(), 1);
   TSimOptions options;
   options.Subject = "Meadow.ig";
   options.Seed = 11;
@@ -83,6 +92,8 @@ void ShippedLevelTick(benchmark::State& state) {
       static_cast<double>(counted) / static_cast<double>(ticks > 0 ? ticks : 1);
   state.counters["bricks"] = bricks;
   state.counters["restarts"] = static_cast<double>(restarts);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 // The first level of Meadow and its last, the densest the game ships.
 BENCHMARK(ShippedLevelTick)->Arg(0)->Arg(39)->Unit(benchmark::kMicrosecond);

@@ -24,8 +24,6 @@ void ProgramTest::SetUp() {
   fs::create_directories(folder);
   ::setenv("TEZBROLIN_DATA", (fs::path(folder) / "data").c_str(), 1);
   ::setenv("TEZBROLIN_REGISTRY", (fs::path(folder) / "user.reg").c_str(), 1);
-  ::setenv("TEZBROLIN_BACKEND", "headless", 1);
-  ::setenv("TEZBROLIN_DOCUMENTS", "off", 1);
   // The online library as an installed game finds it: registered under its class identifier.
   platform::Registry store;
   if (store.OpenKey(

@@ -198,9 +198,6 @@ int main(int argc, char** argv) {
   if (!options.Subject.empty() && subjectFile.empty())
     Fail("no subject " + options.Subject + " in " + resourceFolder);
   options.Subject = subjectFile;
-  // The program plays on its headless backend, off the machine's screen, speakers and desktop.
-  ::setenv("TEZBROLIN_BACKEND", "headless", 1);
-  ::setenv("TEZBROLIN_DOCUMENTS", "off", 1);
   std::vector<TInputLine> script;
   if (!options.InputFile.empty()) script = ReadInput(options.InputFile);
   if (!options.FramesFolder.empty()) {

@@ -76,8 +76,20 @@ uint64_t FrameHash(platform::Surface& surface) {
 
 }  // namespace
 
+namespace {
+
+// The program plays on its headless backend, off the machine's screen, speakers and desktop;
+// set before the form makes anything.
+const TSimOptions& OffTheDesktop(const TSimOptions& options) {
+  ::setenv("TEZBROLIN_BACKEND", "headless", 1);
+  ::setenv("TEZBROLIN_DOCUMENTS", "off", 1);
+  return options;
+}
+
+}  // namespace
+
 TSimulation::TSimulation(const TSimOptions& options)
-    : options_(options),
+    : options_(OffTheDesktop(options)),
       display_(new platform::HeadlessDisplay("tezbrolin-sim", 800, 600, "")),
       form_(std::unique_ptr<platform::Display>(display_)),
       subjectFile_(options.Subject) {
