@@ -88,6 +88,12 @@ TEST(Sim, TheSameSeedAndInputGiveTheSameLine) {
   const std::string other =
       Sim({"--subject", "Testfield", "--seed", "43", "--input", input.string(), "--ticks", "4000"});
   EXPECT_NE(first, other) << "another seed plays another game";
+  // Writing the frames paints them; the game played is the same.
+  const fs::path frames = fs::path(TZB_TEST_TMP) / ("sim-same-frames" + std::to_string(::getpid()));
+  std::vector<std::string> painted = args;
+  painted.insert(painted.end(), {"--frames", frames.string(), "--every", "1000"});
+  EXPECT_EQ(Sim(painted), first);
+  fs::remove_all(frames);
   fs::remove(input);
 }
 

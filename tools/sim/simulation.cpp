@@ -204,8 +204,10 @@ void TSimulation::Tick(const TInputLine* line) {
 }
 
 std::string TSimulation::Summary() {
-  // The last picture in full, whatever was painted before.
+  // The last picture in full and afresh: what earlier frames left where nothing draws now (the
+  // margin a shaking field uncovers) is not part of it.
   display_->GetSurface().ResetClip();
+  display_->GetSurface().Fill(0);
   form_.Kernel->Draw();
   // A game that has ended and gone from the field is told by its record.
   const TGameFields& f = GameFields();
