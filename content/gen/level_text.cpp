@@ -13,23 +13,49 @@ namespace {
 struct Prize {
   int Id;
   int Effect;
-  bool Good;     // helps the player; the others hinder
-  int Weight;    // its share at the first level it comes in
+  bool Good;   // helps the player; the others hinder
+  int Weight;  // its share at the first level it comes in
   int FirstLevel;
 };
 
 // Every prize class with its effect code, in the order they come into a subject: the plain
 // helpers first, the tricks later.
 std::vector<Prize> Prizes(int lastEffect) {
-  return {{11, 0, true, 8, 0},      {42, 1, true, 10, 0},    {43, 7, true, 6, 0},    {44, 30, true, 6, 0},
-          {124, 33, true, 3, 0},    {45, 4, true, 4, 1},     {46, 2, true, 5, 1},    {48, 31, false, 2, 1},
-          {49, 3, true, 5, 2},      {47, 6, true, 4, 2},     {50, 5, true, 3, 3},    {55, 16, false, 3, 3},
-          {99, 9, true, 4, 4},      {51, 8, true, 2, 4},     {56, 17, false, 2, 5},  {59, 21, true, 2, 5},
-          {52, 10, true, 1, 6},     {95, 28, true, 1, 6},    {60, 22, false, 2, 7},  {53, 11, true, 1, 7},
-          {61, 24, false, 2, 8},    {54, 15, true, 1, 8},    {57, 19, false, 1, 9},  {58, 20, false, 1, 9},
-          {91, 23, false, 2, 10},   {96, 29, true, 1, 10},   {92, 25, false, 2, 11}, {97, 32, true, 1, 11},
-          {93, 26, false, 1, 12},   {98, 34, false, 1, 12},  {94, 27, false, 1, 13}, {120, 35, false, 2, 13},
-          {121, 50, false, 2, 14},  {122, 53, false, 1, 14}, {123, lastEffect, false, 1, 15}};
+  return {{11, 0, true, 8, 0},
+          {42, 1, true, 10, 0},
+          {43, 7, true, 6, 0},
+          {44, 30, true, 6, 0},
+          {124, 33, true, 3, 0},
+          {45, 4, true, 4, 1},
+          {46, 2, true, 5, 1},
+          {48, 31, false, 2, 1},
+          {49, 3, true, 5, 2},
+          {47, 6, true, 4, 2},
+          {50, 5, true, 3, 3},
+          {55, 16, false, 3, 3},
+          {99, 9, true, 4, 4},
+          {51, 8, true, 2, 4},
+          {56, 17, false, 2, 5},
+          {59, 21, true, 2, 5},
+          {52, 10, true, 1, 6},
+          {95, 28, true, 1, 6},
+          {60, 22, false, 2, 7},
+          {53, 11, true, 1, 7},
+          {61, 24, false, 2, 8},
+          {54, 15, true, 1, 8},
+          {57, 19, false, 1, 9},
+          {58, 20, false, 1, 9},
+          {91, 23, false, 2, 10},
+          {96, 29, true, 1, 10},
+          {92, 25, false, 2, 11},
+          {97, 32, true, 1, 11},
+          {93, 26, false, 1, 12},
+          {98, 34, false, 1, 12},
+          {94, 27, false, 1, 13},
+          {120, 35, false, 2, 13},
+          {121, 50, false, 2, 14},
+          {122, 53, false, 1, 14},
+          {123, lastEffect, false, 1, 15}};
 }
 
 struct Target {
@@ -64,7 +90,8 @@ std::string Legend(char cell, float progress) {
   } else if (cell == 'b') {
     out << "ClassID=118 Toughness=256 AddParamInt1=12 AddParamInt2=1 Weight=0";
   } else {
-    const Tile* tile = std::find_if(std::begin(kTiles), std::end(kTiles), [&](const Tile& t) { return t.Cell == cell; });
+    const Tile* tile =
+        std::find_if(std::begin(kTiles), std::end(kTiles), [&](const Tile& t) { return t.Cell == cell; });
     if (tile == std::end(kTiles)) throw std::runtime_error(std::string("no legend for the cell ") + cell);
     const int hits = 1 + std::min(kTileToughness - 1, static_cast<int>(progress * kTileToughness));
     out << "ClassID=" << tile->Id << " Toughness=" << hits << " PriceForDeath=" << 10 * hits
@@ -112,18 +139,22 @@ void WriteLevel(std::ostream& out, const SubjectPlan& plan, size_t index) {
   for (const Prize& prize : Prizes(plan.LastPrizeEffect)) {
     if (static_cast<size_t>(prize.FirstLevel) > index) continue;
     // Helpers grow rarer and hindrances commoner as the levels go on.
-    const int weight = std::max(1, Round(static_cast<float>(prize.Weight) * (prize.Good ? 1 - 0.3f * p : 0.6f + 0.8f * p)));
-    out << "    object ClassID=" << prize.Id << ' ' << kFalling
-        << " PriceForDeath=" << (prize.Id == 124 ? 100 : prize.Good ? 50 : 20) << " AddParamInt1=" << prize.Effect
-        << " Weight=" << weight << '\n';
+    const int weight =
+        std::max(1, Round(static_cast<float>(prize.Weight) * (prize.Good ? 1 - 0.3f * p : 0.6f + 0.8f * p)));
+    out << "    object ClassID=" << prize.Id << ' ' << kFalling << " PriceForDeath="
+        << (prize.Id == 124 ? 100
+            : prize.Good    ? 50
+                            : 20)
+        << " AddParamInt1=" << prize.Effect << " Weight=" << weight << '\n';
   }
   out << "  nation 2\n";
   int kinds = 0;
   for (const Target& t : kTargets) kinds += static_cast<size_t>(t.FirstLevel) <= index ? 1 : 0;
   for (const Target& t : kTargets)
     if (static_cast<size_t>(t.FirstLevel) <= index)
-      out << "    object ClassID=" << t.Id << " Active=1 X=256 Y=224 MinSpeed=2 MaxSpeed=3 MaxSpeedUp=0.05 Toughness="
-          << t.Toughness << " PriceForDeath=" << t.Price << " Weight=" << 100 / kinds << '\n';
+      out << "    object ClassID=" << t.Id
+          << " Active=1 X=256 Y=224 MinSpeed=2 MaxSpeed=3 MaxSpeedUp=0.05 Toughness=" << t.Toughness
+          << " PriceForDeath=" << t.Price << " Weight=" << 100 / kinds << '\n';
 }
 
 }  // namespace
@@ -137,7 +168,8 @@ std::string SubjectText(const SubjectPlan& plan) {
   out << "# " << plan.Name << ": " << plan.Summary << "\n"
       << "# Written by content/gen/subject_levels from the level plans in content/gen/"
       << "; the legend gives each grid character's object fields.\n"
-      << "PictureSetName = " << plan.Name << ".pix\nPanelScripts = 0\nUnused1 = 0\nViewLeft = 16\nViewTop = 16\n"
+      << "PictureSetName = " << plan.Name
+      << ".pix\nPanelScripts = 0\nUnused1 = 0\nViewLeft = 16\nViewTop = 16\n"
       << "FieldWidth = 576\nFieldHeight = 512\nUnused2 = 0\nIdentification = \\0 0 0 \\0 0 0\n"
       << "panel 1 0 0 0 0 0 0 Board\npanel 2 0 0 0 0 0 0 Lives\n";
   for (size_t i = 0; i < plan.Levels.size(); ++i) WriteLevel(out, plan, i);

@@ -71,7 +71,8 @@ std::vector<std::string> RoseWindow() {
 SubjectPlan MosaicPlan() {
   SubjectPlan plan;
   plan.Name = "Mosaic";
-  plan.Summary = "thirty pictures laid in tiles, eighteen to a row, from a first row of tesserae to a rose window.";
+  plan.Summary =
+      "thirty pictures laid in tiles, eighteen to a row, from a first row of tesserae to a rose window.";
   plan.CellWidth = 32;
   plan.Music = {"mosaic1.mid", "mosaic2.mid", "level2.mid", "mosaic1.mid"};
   plan.LastPrizeEffect = 54;
@@ -144,8 +145,9 @@ SubjectPlan MosaicPlan() {
         "..GGRGGGGGGGGGGG..", "...GGGGGGGRGGGG...", "....GGGGGGGGGG....", "......GGTTGG......",
         "........TT........", "........TT........", "......TTTTTT......", "XXX............XXX"}},
       {"Crown",
-       {"Y.......Y.......Y", "YY.....YYY.....YY", "YYY...YYYYY...YYY", "YYYY.YYYYYYY.YYYY", "YYYYYYYYYYYYYYYYY",
-        "YRYYYBYYYYYBYYYRY", "YYYYYYYYYYYYYYYYY", "OOOOOOOOOOOOOOOOO", "", "...o....o....o..."}},
+       {"Y.......Y.......Y", "YY.....YYY.....YY", "YYY...YYYYY...YYY", "YYYY.YYYYYYY.YYYY",
+        "YYYYYYYYYYYYYYYYY", "YRYYYBYYYYYBYYYRY", "YYYYYYYYYYYYYYYYY", "OOOOOOOOOOOOOOOOO", "",
+        "...o....o....o..."}},
       {"Owl",
        {"...TT........TT...", "...TTTTTTTTTTTT...", "..TTWWWTTTTWWWTT..", "..TWWNWWTTWWNWWT..",
         "..TWWNWWTTWWNWWT..", "..TTWWWTOOTWWWTT..", "..TTTTTTOOTTTTTT..", "..TTYTYTTTTYTYTT..",

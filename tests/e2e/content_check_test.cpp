@@ -2,8 +2,8 @@
 // languages, the screens hold the elements the handlers look up, every class a level places (or
 // a prize effect brings into play) has its class record, its seven descriptions and pictures on
 // the grid they describe, every side panel has its board, every sound the game queues has a
-// wave, and the autopilot clears every level of every shipped subject (the simulator gives a
-// level up to three games of at most 60000 ticks each).
+// wave, and the autopilot clears every level of every shipped subject, the later levels being
+// the harder ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,7 +194,10 @@ TEST(Content, EverySoundTheGameQueuesHasAWave) {
   }
 }
 
-TEST(Content, TheAutopilotClearsEveryLevelOfEverySubject) {
+// The autopilot clears every level in every round, and the harder a level is for it (ticks to
+// clear, lives lost) the later it comes: the rank correlation of level number and difficulty is
+// at least 0.6 in every subject of more than a handful of levels.
+TEST(Content, TheAutopilotClearsEveryLevelAndTheLevelsGetHarder) {
   for (const fs::path& path : Subjects()) {
     auto archive = Open(path);
     ASSERT_TRUE(archive->Locate("Subjects", "Subject"));
@@ -203,13 +206,53 @@ TEST(Content, TheAutopilotClearsEveryLevelOfEverySubject) {
         test_support::RunAndCapture({std::string(TZB_BIN_DIR) + "/tezbrolin-sim", "--subject",
                                      path.filename().string(), "--check-levels"},
                                     {{"TEZBROLIN_BACKEND", "headless"}},
-                                    300000);  // a sanitizer build plays far slower
+                                    900000);  // a sanitizer build plays far slower
     SCOPED_TRACE(path.filename().string() + "\n" + out);
     std::istringstream lines(out);
     size_t played = 0;
-    for (std::string line; std::getline(lines, line); ++played)
+    double correlation = -2;
+    for (std::string line; std::getline(lines, line);) {
+      const size_t at = line.find("\"rank_correlation\": ");
+      if (at != std::string::npos) {
+        correlation = std::stod(line.substr(at + 20));
+        continue;
+      }
+      ++played;
       EXPECT_NE(line.find("\"cleared\": true"), std::string::npos) << line;
+    }
     EXPECT_EQ(played, count);
+    if (count >= 10) EXPECT_GE(correlation, 0.6);
+  }
+}
+
+// A subject of its own shows the whole game: every prize class, every kind of target (the
+// hunter carries a script), the gate the ball flies through, the builder, the vortex, the exit
+// token and the net.
+TEST(Content, TheSubjectsUseEveryKindOfThing) {
+  for (const char* subject : {"Meadow", "Ember", "Mosaic"}) {
+    SCOPED_TRACE(subject);
+    const fs::path path = kResource / (std::string(subject) + ".ig");
+    auto archive = Open(path);
+    ASSERT_TRUE(archive->Locate("Subjects", "Subject"));
+    const TLevelFile levels = ReadLevelFile(path.string(), *archive);
+    const std::set<int32_t> classes = ClassesInPlay(levels);
+    std::set<int32_t> effects;
+    for (const auto& level : levels.Levels)
+      for (const auto& nation : level.Record.Nations.Nations)
+        if (nation.Id == 1)
+          for (const auto& object : nation.Objects) effects.insert(object.AddParamInt1);
+    std::vector<int32_t> wanted = {11, 3, 32, 33, 34, 69, 70, 112, 118};
+    for (int32_t id = 42; id <= 61; ++id) wanted.push_back(id);
+    for (int32_t id = 91; id <= 99; ++id) wanted.push_back(id);
+    for (int32_t id = 120; id <= 124; ++id) wanted.push_back(id);
+    for (const int32_t id : wanted) EXPECT_TRUE(classes.count(id)) << "class " << id;
+    EXPECT_TRUE(effects.count(9)) << "the net";
+    EXPECT_TRUE(effects.count(28)) << "the exit token";
+    // The hunter's record names its script, and the script is there.
+    const std::string record = test_support::RunAndCapture(
+        {std::string(TZB_BIN_DIR) + "/gpr", "raw", path.string(), "GeneralObject_Unit", "Hunter"}, {});
+    EXPECT_NE(record.find("Hunter.cpc"), std::string::npos);
+    EXPECT_TRUE(archive->Locate("Code_Unit", "Hunter"));
   }
 }
 
