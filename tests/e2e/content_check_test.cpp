@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -98,6 +100,75 @@ TEST(Content, TheScreensHoldTheElementsTheHandlersLookUp) {
       names.push_back(pattern + std::to_string(n));
   for (const std::string& name : names)
     EXPECT_NE(layout.find("\"Name\": \"" + name + "\""), std::string::npos) << name;
+}
+
+// Words all three languages write alike: the game's name, the key caps that German and Russian
+// keyboards print in Latin letters too, and the words German players use as they are.
+const std::set<std::string> kAlike = {"Tezbrolin", "TEZBROLIN", "Shift",  "Ctrl",     "Alt",
+                                      "Esc",       "Pause",     "Delete", "Level",    "Version",
+                                      "Major",     "General",   "Normal", "Joystick", "OK"};
+
+// Every word of two or more Latin letters (format codes left out) is one of the names kept alike.
+bool OnlyNamesKeptAlike(const std::string& text) {
+  std::string word;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : ' ';
+    if (std::isalpha(static_cast<unsigned char>(c)) && (i == 0 || text[i - 1] != '%')) {
+      word += c;
+      continue;
+    }
+    if (word.size() >= 2 && kAlike.count(word) == 0) return false;
+    word.clear();
+  }
+  return true;
+}
+
+// A German text is suspect when it is the English one, a Russian text whenever it has Latin words.
+void ExpectTranslated(const std::string& english, const std::string& german, const std::string& russian,
+                      const std::string& what) {
+  EXPECT_FALSE(german == english && !OnlyNamesKeptAlike(german)) << what << " in 407: " << german;
+  EXPECT_TRUE(OnlyNamesKeptAlike(russian)) << what << " in 419: " << russian;
+}
+
+TEST(Content, EveryTextIsInTheLanguageOfItsTable) {
+  EXPECT_TRUE(OnlyNamesKeptAlike("Level %d"));
+  EXPECT_FALSE(OnlyNamesKeptAlike("Уровень: %s, Score"));
+
+  auto main = Open(kResource / "tezbrolin.bif");
+  for (const std::string& name : EntryNames(*main, "Strings")) {
+    if (!name.ends_with("_409")) continue;
+    const std::string key = name.substr(0, name.size() - 4);
+    ExpectTranslated(main->ReadString("Strings", name), main->ReadString("Strings", key + "_407"),
+                     main->ReadString("Strings", key + "_419"), key);
+  }
+  // The level names: the English ones are in the levels, the others in the subject's strings.
+  for (const fs::path& path : Subjects()) {
+    auto archive = Open(path);
+    ASSERT_TRUE(archive->Locate("Subjects", "Subject"));
+    const TLevelFile levels = ReadLevelFile(path.string(), *archive);
+    for (size_t i = 0; i < levels.Levels.size(); ++i) {
+      const std::string key = "LevelName_" + std::to_string(i + 1);
+      SCOPED_TRACE(path.stem().string() + " " + key);
+      ASSERT_TRUE(archive->Locate("Strings", key + "_407"));
+      ASSERT_TRUE(archive->Locate("Strings", key + "_419"));
+      ExpectTranslated(levels.Levels[i].Record.LevelName, archive->ReadString("Strings", key + "_407"),
+                       archive->ReadString("Strings", key + "_419"), key);
+    }
+  }
+  // The help documents: no English line in the German one, no Latin words in the Russian one.
+  const auto lines = [](const char* language) {
+    std::ifstream in(fs::path(TZB_BIN_DIR) / "Help" / (std::string("tezbrolin_") + language + ".TXT"));
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    EXPECT_FALSE(all.empty()) << language;
+    return all;
+  };
+  const std::vector<std::string> english = lines("409");
+  for (const std::string& line : lines("407"))
+    EXPECT_FALSE(std::find(english.begin(), english.end(), line) != english.end() &&
+                 !OnlyNamesKeptAlike(line))
+        << line;
+  for (const std::string& line : lines("419")) EXPECT_TRUE(OnlyNamesKeptAlike(line)) << line;
 }
 
 // The classes that prize effects bring into play besides those a level places.
