@@ -1,6 +1,7 @@
 #include "subject_sprites.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -235,64 +236,76 @@ Canvas DrawSizedBat(const Look& look, int32_t frameWidth, float length, Mood moo
   return c;
 }
 
+PrizeGroup PrizeGroupOf(int effectCode) {
+  switch (effectCode) {
+    case 16:  // shorter bat
+    case 17:  // stunned bat
+    case 22:  // reversed steering
+    case 23:  // sluggish bat
+    case 26:  // skull
+    case 31:  // fast balls
+    case 35:  // a drone
+    case 52:  // gun taken
+    case 53:  // no free bat
+    case 54:  // glue taken
+      return PrizeGroup::Bad;
+    case 19:  // swapped sides
+    case 20:
+    case 24:  // shaken field
+    case 25:  // a visitor
+    case 27:  // mirror
+    case 34:  // cascade
+    case 50:  // curving balls
+      return PrizeGroup::Neutral;
+    case 33:
+      return PrizeGroup::Letter;
+    default:
+      return PrizeGroup::Good;
+  }
+}
+
 Canvas DrawEffectPrize(int effectCode, char letter, Mood mood) {
   Canvas c(32, 16);
   const float cx = 16, cy = 8;
-  // Colour tells the kind of surprise: green helps the bat, blue the balls, gold scores,
-  // red harms, violet changes the field.
+  // The colour tells at a glance whether to catch it: green helps, red harms, blue changes the
+  // rules of the game for a while; the letters are gold.
   Rgb body;
-  switch (effectCode) {
-    case 0:
-    case 5:
-    case 7:
-    case 8:
-    case 3:
-    case 21:
-      body = Rgb8(70, 200, 90);
+  switch (PrizeGroupOf(effectCode)) {
+    case PrizeGroup::Good:
+      body = Rgb8(50, 196, 76);
       break;
-    case 1:
-    case 2:
-    case 4:
-    case 6:
-    case 31:
-    case 30:
-    case 50:
-      body = Rgb8(70, 140, 240);
+    case PrizeGroup::Bad:
+      body = Rgb8(228, 52, 44);
       break;
-    case 16:
-    case 17:
-    case 19:
-    case 20:
-    case 22:
-    case 23:
-    case 26:
-    case 52:
-    case 53:
-    case 54:
-      body = Rgb8(220, 60, 50);
+    case PrizeGroup::Neutral:
+      body = Rgb8(64, 128, 240);
       break;
-    case 33:
-      body = Rgb8(250, 210, 70);
-      break;
-    case 29:
-    case 32:
-    case 34:
-      body = Rgb8(240, 170, 40);
-      break;
-    default:
-      body = Rgb8(170, 90, 220);
+    case PrizeGroup::Letter:
+      body = Rgb8(250, 206, 60);
       break;
   }
-  c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, 15, 7, 7); },
+  // A dark rim keeps the capsule apart from any ground.
+  c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, 15.5f, 7.5f, 7.5f); },
+         [](float, float) { return Rgb8(12, 12, 18); });
+  c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, 14.5f, 6.5f, 6.5f); },
          [=](float x, float y) { return Moody(Sphere(body, x, y * 1.6f, cx, cy * 1.6f, 16, 24), mood); });
-  const Rgb ink = Rgb8(18, 20, 32);
-  const auto line = [&](float ax, float ay, float bx, float by) { Stroke(c, ax, ay, bx, by, 0.8f, ink); };
-  const auto dot = [&](float px, float py, float r) {
-    c.Fill([=](float x, float y) { return CircleDistance(x, y, px, py, r); },
-           [=](float, float) { return ink; });
+  // The sign is white on a dark outline, bold enough to read while it falls.
+  const Rgb ink = Rgb8(255, 255, 255), outline = Rgb8(16, 18, 28);
+  std::vector<std::array<float, 4>> lines;
+  std::vector<std::array<float, 3>> dots;
+  const auto line = [&](float ax, float ay, float bx, float by) { lines.push_back({ax, ay, bx, by}); };
+  const auto dot = [&](float px, float py, float r) { dots.push_back({px, py, r}); };
+  const auto paint = [&] {
+    for (const float grow : {1.0f, 0.0f}) {
+      const Rgb colour = grow > 0 ? outline : ink;
+      for (const auto& l : lines) Stroke(c, l[0], l[1], l[2], l[3], 1.1f + grow, colour);
+      for (const auto& d : dots)
+        c.Fill([=](float x, float y) { return CircleDistance(x, y, d[0], d[1], d[2] + grow); },
+               [=](float, float) { return colour; });
+    }
   };
   if (letter != 0) {
-    DrawLetter(c, letter, 12, 3, ink);
+    DrawLetter(c, letter, 12, 3, Rgb8(60, 36, 8));
     return c;
   }
   switch (effectCode) {
@@ -457,6 +470,7 @@ Canvas DrawEffectPrize(int effectCode, char letter, Mood mood) {
       dot(16, 8, 3.5f);
       break;
   }
+  paint();
   return c;
 }
 

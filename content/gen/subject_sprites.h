@@ -35,7 +35,10 @@ Canvas DrawGlossyTile(const Look& look, Rgb face, bool stone, int toughness, int
                       float grown, float broken);
 // The bat at one of its sizes: a capsule `length` pixels long centred in a w x 16 frame.
 Canvas DrawSizedBat(const Look& look, int32_t frameWidth, float length, Mood mood, bool helper);
-// A falling capsule with the sign of its effect; letters carry their letter instead.
+// Whether catching a prize helps, harms or changes the rules for a while; letters are their own.
+enum class PrizeGroup { Good, Bad, Neutral, Letter };
+PrizeGroup PrizeGroupOf(int effectCode);
+// A falling capsule in its group's colour with the sign of its effect; letters carry their letter.
 Canvas DrawEffectPrize(int effectCode, char letter, Mood mood);
 // The exit token: a glowing golden star in a ring (24 x 24).
 Canvas DrawExitToken(Mood mood, float turn);
