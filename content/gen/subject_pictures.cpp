@@ -367,13 +367,20 @@ std::string PictureSet(const Look& look, const std::vector<Unit>& units, int bac
 // bricks, the bat and a ball.
 Canvas DrawPreview(const Look& look) {
   Canvas c = DrawTexturedField(look, 0, 260, 190);
-  for (int row = 0; row < 4; ++row)
-    for (int col = 0; col < 8; ++col) {
-      const float cx = 22 + col * 31.0f, cy = 26 + row * 16.0f;
-      const Rgb base = look.Bricks[(row + col / 3) % 5];
-      c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, 13.5f, 6, 2.5f); },
+  // On the fine grid, twice as many bricks in the tiles' colours, in diagonal bands.
+  const bool fine = look.BrickWidth < 64;
+  const int rows = fine ? 7 : 4, cols = fine ? 16 : 8;
+  const float step = fine ? 15.5f : 31.0f;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) {
+      const float cx = (fine ? 14.5f : 22) + col * step,
+                  cy = (fine ? 22 : 26) + row * step / 2 + (fine ? 0 : 0.5f);
+      const Tile& tile = kTiles[static_cast<size_t>(col + row) % std::size(kTiles)];
+      const Rgb base = fine ? Rgb8(tile.R, tile.G, tile.B) : look.Bricks[(row + col / 3) % 5];
+      const float hw = fine ? 6.5f : 13.5f, hh = fine ? 3 : 6;
+      c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, hw, hh, fine ? 1.5f : 2.5f); },
              [=](float, float y) {
-               return Mix(Mix(base, Rgb8(255, 255, 255), 0.35f), base * 0.6f, (y - cy + 6) / 12);
+               return Mix(Mix(base, Rgb8(255, 255, 255), 0.35f), base * 0.6f, (y - cy + hh) / (2 * hh));
              });
     }
   c.Fill([](float x, float y) { return RoundRectDistance(x, y, 130, 170, 22, 4, 4); },

@@ -33,7 +33,8 @@ TEST(LocalTexts, NamedKeysReadInThePlayersLanguageAndFindTheirWayBack) {
     int32_t back;  // the code the shown name gives back
   };
   const Case cases[] = {
-      {32, "407", "Leertaste", 32}, {37, "407", "Links", 37},
+      {32, "407", "Leertaste", 32},
+      {37, "407", "Links", 37},
       {38, "407", "Up", 38},     // an empty translation falls back to the name
       {32, "419", "Space", 32},  // a language without the entry too
       {65, "407", "A", 65},

@@ -267,34 +267,45 @@ TEST(Content, EverySoundTheGameQueuesHasAWave) {
 
 // The autopilot clears every level in every round, and the harder a level is for it (ticks to
 // clear, lives lost) the later it comes: the rank correlation of level number and difficulty is
-// at least 0.6 in every subject of more than a handful of levels.
-TEST(Content, TheAutopilotClearsEveryLevelAndTheLevelsGetHarder) {
-  for (const fs::path& path : Subjects()) {
-    auto archive = Open(path);
-    ASSERT_TRUE(archive->Locate("Subjects", "Subject"));
-    const size_t count = ReadLevelFile(path.string(), *archive).Levels.size();
-    const std::string out =
-        test_support::RunAndCapture({std::string(TZB_BIN_DIR) + "/tezbrolin-sim", "--subject",
-                                     path.filename().string(), "--check-levels"},
-                                    {{"TEZBROLIN_BACKEND", "headless"}},
-                                    900000);  // a sanitizer build plays far slower
-    SCOPED_TRACE(path.filename().string() + "\n" + out);
-    std::istringstream lines(out);
-    size_t played = 0;
-    double correlation = -2;
-    for (std::string line; std::getline(lines, line);) {
-      const size_t at = line.find("\"rank_correlation\": ");
-      if (at != std::string::npos) {
-        correlation = std::stod(line.substr(at + 20));
-        continue;
-      }
-      ++played;
-      EXPECT_NE(line.find("\"cleared\": true"), std::string::npos) << line;
-    }
-    EXPECT_EQ(played, count);
-    if (count >= 10) EXPECT_GE(correlation, 0.6);
-  }
+// at least 0.6 in every subject of more than a handful of levels. One test per subject, so that a
+// sanitizer build has each subject's time for it.
+class SubjectLevels : public ::testing::TestWithParam<const char*> {};
+
+const char* const kShippedSubjects[] = {"Ember", "Glacier", "Meadow", "Mosaic", "Testfield"};
+
+TEST(Content, TheLevelChecksCoverEverySubject) {
+  std::vector<std::string> stems;
+  for (const fs::path& path : Subjects()) stems.push_back(path.stem().string());
+  EXPECT_EQ(stems, std::vector<std::string>(std::begin(kShippedSubjects), std::end(kShippedSubjects)));
 }
+
+TEST_P(SubjectLevels, TheAutopilotClearsEveryLevelAndTheLevelsGetHarder) {
+  const fs::path path = kResource / (std::string(GetParam()) + ".ig");
+  auto archive = Open(path);
+  ASSERT_TRUE(archive->Locate("Subjects", "Subject"));
+  const size_t count = ReadLevelFile(path.string(), *archive).Levels.size();
+  const std::string out = test_support::RunAndCapture(
+      {std::string(TZB_BIN_DIR) + "/tezbrolin-sim", "--subject", path.filename().string(), "--check-levels"},
+      {{"TEZBROLIN_BACKEND", "headless"}},
+      290000);  // a sanitizer build plays far slower
+  SCOPED_TRACE(out);
+  std::istringstream lines(out);
+  size_t played = 0;
+  double correlation = -2;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("\"rank_correlation\": ");
+    if (at != std::string::npos) {
+      correlation = std::stod(line.substr(at + 20));
+      continue;
+    }
+    ++played;
+    EXPECT_NE(line.find("\"cleared\": true"), std::string::npos) << line;
+  }
+  EXPECT_EQ(played, count);
+  if (count >= 10) EXPECT_GE(correlation, 0.6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, SubjectLevels, ::testing::ValuesIn(kShippedSubjects));
 
 // A subject of its own shows the whole game: every prize class, every kind of target (the
 // hunter carries a script), the gate the ball flies through, the builder, the vortex, the exit
