@@ -1,6 +1,6 @@
-// A tick of a shipped level with the game's rules running: the Meadow subject as the build packs
-// it, played through the session on the headless backend as tezbrolin-sim plays it, and the heap
-// allocations made per tick once play has settled (counted by replacing the global allocation
+// A tick and a drawn frame of shipped levels with the game's rules running: the subjects as the
+// build packs them, played through the session on the headless backend as tezbrolin-sim plays it, and the
+// heap allocations made per tick once play has settled (counted by replacing the global allocation
 // functions).
 #include <benchmark/benchmark.h>
 
@@ -41,37 +41,67 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// A level played by the autopilot, as tezbrolin-sim plays it; when the level is cleared or the game
-// is lost, the timing pauses while the level starts afresh, and what the new start allocates does
-// not count.
-void ShippedLevelTick(benchmark::State& state) {
-  const auto level = static_cast<int32_t>(state.range(0));
-  // The program keeps its settings, store and lock in folders of the benchmark's own.
-  char folder[] = "/tmp/tzb-bench-XXXXXX";
-  if (::mkdtemp(folder) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
+// The shipped levels the benchmarks play: Meadow's first and last and Mosaic's densest, a
+// rainbow of 154 tiles.
+struct TShippedLevel {
+  const char* Subject;
+  int32_t Level;
+};
+constexpr TShippedLevel kLevels[] = {{"Meadow.ig", 0}, {"Meadow.ig", 39}, {"Mosaic.ig", 3}};
+
+// The program keeps its settings, store and lock in folders of the benchmark's own.
+struct TPrivateData {
+  TPrivateData() {
+    if (::mkdtemp(folder) == nullptr) return;
+    ::setenv("TEZBROLIN_DATA", (std::string(folder) + "/data").c_str(), 1);
+    ::setenv("TEZBROLIN_REGISTRY", (std::string(folder) + "/user.reg").c_str(), 1);
   }
-  ::setenv("TEZBROLIN_DATA", (std::string(folder) + "/data").c_str(), 1);
-  ::setenv("TEZBROLIN_REGISTRY", (std::string(folder) + "/user.reg").c_str(), 1);
-  TSimOptions options;
-  options.Subject = "Meadow.ig";
-  options.Seed = 11;
-  options.Autopilot = true;
-  TSimulation sim(options);
-  TGPKernel& kernel = sim.Kernel();
-  int32_t bricks = 0;
-  const auto start = [&] {
+  ~TPrivateData() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  char folder[32] = "/tmp/tzb-bench-XXXXXX";
+};
+
+// A shipped level played by the autopilot, as tezbrolin-sim plays it, 500 ticks in: the welcome
+// message is read, the ball launched, the pools have their size.
+struct TLevelInPlay {
+  // The simulation keeps a reference to its options, which therefore come first.
+  explicit TLevelInPlay(const TShippedLevel& shipped)
+      : options(Options(shipped.Subject)), sim(options), level(shipped.Level) {
+    Start();
+  }
+  static TSimOptions Options(const char* subject) {
+    TSimOptions o;
+    o.Subject = subject;
+    o.Seed = 11;
+    o.Autopilot = true;
+    return o;
+  }
+  void Start() {
     sim.StartGame(level);
+    TGPKernel& kernel = sim.Kernel();
     bricks = kernel.LevelStream ? kernel.GetNation(nnBricks)->Objects.Count() : 0;
-    // The welcome message is read, the ball launched, and the pools reach their size.
     for (int i = 0; i < 500; ++i) sim.Tick(nullptr);
-  };
-  start();
-  if (!kernel.LevelStream || kernel.Player == nullptr) {
-    state.SkipWithError("Meadow.ig is packed by the build");
+  }
+  bool Playing() { return sim.Kernel().LevelStream && sim.Kernel().Player != nullptr; }
+
+  TPrivateData data;
+  TSimOptions options;
+  TSimulation sim;
+  int32_t level;
+  int32_t bricks = 0;
+};
+
+// A tick of the world; when the level is cleared or the game is lost, the timing pauses while
+// the level starts afresh, and what the new start allocates does not count.
+void ShippedLevelTick(benchmark::State& state) {
+  TLevelInPlay play(kLevels[state.range(0)]);
+  if (!play.Playing()) {
+    state.SkipWithError("the subjects are packed by the build");
     return;
   }
+  TSimulation& sim = play.sim;
   uint64_t counted = 0;
   uint64_t from = allocations.load();
   int64_t ticks = 0, restarts = 0;
@@ -81,7 +111,7 @@ void ShippedLevelTick(benchmark::State& state) {
     if (sim.LevelsCleared() > 0 || sim.GameEnded()) {
       state.PauseTiming();
       counted += allocations.load() - from;
-      start();
+      play.Start();
       from = allocations.load();
       ++restarts;
       state.ResumeTiming();
@@ -90,12 +120,27 @@ void ShippedLevelTick(benchmark::State& state) {
   counted += allocations.load() - from;
   state.counters["allocations_per_tick"] =
       static_cast<double>(counted) / static_cast<double>(ticks > 0 ? ticks : 1);
-  state.counters["bricks"] = bricks;
+  state.counters["bricks"] = play.bricks;
   state.counters["restarts"] = static_cast<double>(restarts);
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
 }
-// The first level of Meadow and its last, the densest the game ships.
-BENCHMARK(ShippedLevelTick)->Arg(0)->Arg(39)->Unit(benchmark::kMicrosecond);
+// Meadow's first level and its last, and the densest level the game ships.
+BENCHMARK(ShippedLevelTick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// One drawn frame of the densest shipped level in play, with the drop shadows (1) and without
+// (0): the difference is what the shadows cost, a frame drawn every second tick.
+void ShippedLevelFrame(benchmark::State& state) {
+  TLevelInPlay play(kLevels[2]);
+  if (!play.Playing()) {
+    state.SkipWithError("the subjects are packed by the build");
+    return;
+  }
+  TGPKernel& kernel = play.sim.Kernel();
+  kernel.DropShadows = state.range(0) != 0;
+  // The runner paints no pixels unless it writes frames; the benchmark paints them all.
+  kernel.Display->GetSurface().ResetClip();
+  for (auto _ : state) kernel.Draw();
+  state.counters["objects"] = play.bricks;
+}
+BENCHMARK(ShippedLevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -23,7 +23,7 @@ trap cleanup EXIT
 row() { printf '| %-44s | %14s | %-22s |\n' "$1" "$2" "$3"; }
 
 # --- Google Benchmark -------------------------------------------------------------------------
-"$bin/tzb_bench" --benchmark_filter='^(ShippedLevelTick/0|ShippedLevelTick/39|WorldTickSameDensity/1000|DrawnFrame)$' \
+"$bin/tzb_bench" --benchmark_filter='^(ShippedLevelTick/[012]|ShippedLevelFrame/[01]|WorldTickSameDensity/1000|DrawnFrame)$' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json \
   >"$work/bench.json" 2>/dev/null
 # The CPU time of a benchmark's median aggregate.
@@ -118,9 +118,14 @@ echo "Tezbrolin speed, $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)"
 row "figure" "value" "unit"
 row "--------------------------------------------" "--------------" "----------------------"
 row "world tick, Meadow 1 (18 bricks), autopilot" "$(median ShippedLevelTick/0)" "us per tick"
-row "world tick, Meadow 40 (64 bricks), autopilot" "$(median ShippedLevelTick/39)" "us per tick"
+row "world tick, Meadow 40 (64 bricks), autopilot" "$(median ShippedLevelTick/1)" "us per tick"
+row "world tick, Mosaic 4 (154 tiles), autopilot" "$(median ShippedLevelTick/2)" "us per tick"
 row "world tick, 1,000 balls at constant density" "$(median WorldTickSameDensity/1000)" "us per tick"
 row "drawn frame" "$(median DrawnFrame)" "us per frame"
+# Frames are drawn every second tick of 17 ms: what a frame's shadows cost, as a share of a core.
+shadows=$(awk -v a="$(median ShippedLevelFrame/1)" -v b="$(median ShippedLevelFrame/0)" 'BEGIN { printf "%.1f", a - b }')
+row "drop shadows, Mosaic 4 frame in play" "$shadows" "us per frame"
+row "drop shadows in play" "$(awk -v us="$shadows" 'BEGIN { printf "%.3f", us * (1000 / 34) / 1e4 }')" "% of a core"
 row "tezbrolin-sim, autopilot" "$(awk -v t=$sim_ticks -v ns=$sim_ns 'BEGIN { printf "%.0f", t / (ns / 1e9) }')" "ticks per second"
 row "exec to first drawn main menu (median of 5)" "$startup" "ms"
 row "CPU, still main menu ($seconds s)" "$menu_cpu" "% of a core"

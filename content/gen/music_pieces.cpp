@@ -373,7 +373,8 @@ int main(int argc, char** argv) {
   try {
     fs::create_directories(folder);
     // Programs: 11 vibraphone, 73 flute, 12 marimba, 4 electric piano, 71 clarinet, 0 piano;
-    // basses 33 (finger), 32 (acoustic), 38 (synth).
+    // 30 overdriven guitar, 81 sawtooth lead, 46 harp, 13 xylophone; basses 33 (finger), 32
+    // (acoustic), 38 (synth).
     ComposeLoop(folder / "menu.mid", {96, {60, false}, {0, 5, 3, 4}, {5, 3, 4, 4}, 11, 33, false, 1});
     ComposeLoop(folder / "meadow1.mid", {118, {67, false}, {0, 3, 5, 4}, {3, 4, 0, 0}, 73, 32, true, 2});
     ComposeLoop(folder / "meadow2.mid", {124, {62, false}, {5, 3, 0, 4}, {1, 4, 0, 3}, 12, 33, true, 3});
@@ -382,6 +383,11 @@ int main(int argc, char** argv) {
     ComposeLoop(folder / "level2.mid", {110, {57, true}, {0, 6, 5, 4}, {3, 4, 0, 4}, 0, 32, false, 6});
     ComposeLoop(folder / "level3.mid", {132, {62, false}, {0, 4, 1, 3}, {5, 3, 4, 4}, 73, 38, true, 7});
     ComposeLoop(folder / "level4.mid", {122, {59, true}, {0, 3, 6, 4}, {5, 2, 3, 4}, 12, 33, true, 8});
+    // Ember: a minor key over a driving overdriven bass; Mosaic: bright plucked and struck lines.
+    ComposeLoop(folder / "ember1.mid", {136, {57, true}, {0, 5, 6, 4}, {3, 4, 0, 4}, 30, 38, true, 9});
+    ComposeLoop(folder / "ember2.mid", {126, {52, true}, {0, 3, 6, 5}, {5, 6, 3, 4}, 81, 38, true, 10});
+    ComposeLoop(folder / "mosaic1.mid", {112, {69, false}, {0, 4, 1, 5}, {3, 0, 4, 4}, 46, 32, false, 11});
+    ComposeLoop(folder / "mosaic2.mid", {104, {64, false}, {0, 1, 3, 4}, {5, 3, 1, 4}, 13, 33, false, 12});
     ComposeMessages(folder);
   } catch (const std::exception& e) {
     std::cerr << "music_pieces: " << e.what() << '\n';

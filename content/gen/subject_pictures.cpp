@@ -20,6 +20,7 @@
 #include "anim/picture_loading.h"
 #include "platform/sys/text.h"
 #include "subject_sprites.h"
+#include "tiles.h"
 
 namespace fs = std::filesystem;
 
@@ -126,42 +127,28 @@ struct PrizeKind {
   int Effect;
 };
 
+// Class 123 takes the glue off the bat in the cold subjects and the gun in the others.
+bool Unglues(const Look& look) { return look.Name == "Glacier" || look.Name == "Mosaic"; }
+
 std::vector<PrizeKind> PrizeKinds(const Look& look) {
   std::vector<PrizeKind> kinds = {
-      {11, "PrizeLonger", 0},
-      {42, "PrizeSplit", 1},
-      {43, "PrizeGlue", 7},
-      {44, "PrizeSlow", 30},
-      {45, "PrizePierce", 4},
-      {46, "PrizeBigBalls", 2},
-      {47, "PrizeBlast", 6},
-      {48, "PrizeFast", 31},
-      {49, "PrizeGun", 3},
-      {50, "PrizeFreeBat", 5},
-      {51, "PrizeHelper", 8},
-      {52, "PrizeSweep", 10},
-      {53, "PrizeQuake", 11},
-      {54, "PrizeSnipe", 15},
-      {55, "PrizeShorter", 16},
-      {56, "PrizeStun", 17},
-      {57, "PrizeSwapX", 19},
-      {58, "PrizeSwapY", 20},
-      {59, "PrizeQuick", 21},
-      {60, "PrizeReverse", 22},
-      {61, "PrizeShake", 24},
-      {91, "PrizeSluggish", 23},
-      {92, "PrizeVisitor", 25},
-      {93, "PrizeSkull", 26},
-      {94, "PrizeMirror", 27},
-      {95, "PrizeExit", 28},
-      {96, "PrizeShower", 29},
-      {97, "PrizeBounty", 32},
-      {98, "PrizeCascade", 34},
-      {99, "PrizeNet", 9},
-      {120, "PrizeDrone", 35},
-      {121, "PrizeCurve", 50},
-      {122, "PrizeUnfree", 53},
-      {123, look.Name == "Glacier" ? "PrizeUnglue" : "PrizeDisarm", look.Name == "Glacier" ? 54 : 52},
+      {11, "PrizeLonger", 0},   {42, "PrizeSplit", 1},
+      {43, "PrizeGlue", 7},     {44, "PrizeSlow", 30},
+      {45, "PrizePierce", 4},   {46, "PrizeBigBalls", 2},
+      {47, "PrizeBlast", 6},    {48, "PrizeFast", 31},
+      {49, "PrizeGun", 3},      {50, "PrizeFreeBat", 5},
+      {51, "PrizeHelper", 8},   {52, "PrizeSweep", 10},
+      {53, "PrizeQuake", 11},   {54, "PrizeSnipe", 15},
+      {55, "PrizeShorter", 16}, {56, "PrizeStun", 17},
+      {57, "PrizeSwapX", 19},   {58, "PrizeSwapY", 20},
+      {59, "PrizeQuick", 21},   {60, "PrizeReverse", 22},
+      {61, "PrizeShake", 24},   {91, "PrizeSluggish", 23},
+      {92, "PrizeVisitor", 25}, {93, "PrizeSkull", 26},
+      {94, "PrizeMirror", 27},  {95, "PrizeExit", 28},
+      {96, "PrizeShower", 29},  {97, "PrizeBounty", 32},
+      {98, "PrizeCascade", 34}, {99, "PrizeNet", 9},
+      {120, "PrizeDrone", 35},  {121, "PrizeCurve", 50},
+      {122, "PrizeUnfree", 53}, {123, Unglues(look) ? "PrizeUnglue" : "PrizeDisarm", Unglues(look) ? 54 : 52},
   };
   return kinds;
 }
@@ -205,19 +192,36 @@ std::vector<Unit> Units(const Look& look) {
     u.Order = 5;
     units.push_back(u);
   }
-  // Bricks of toughness 1 to 5 and stone: four rows of appearing, four of breaking.
-  const std::pair<int, int> bricks[] = {{12, 1}, {13, 2}, {14, 3}, {16, 4}, {17, 5}, {15, 256}};
-  const char* const brickNames[] = {"Brick1", "Brick2", "Brick3", "Brick4", "Brick5", "Stone"};
-  for (size_t i = 0; i < std::size(bricks); ++i) {
-    const int t = bricks[i].second;
-    // One column per hit left: a hit moves the brick one column to the left.
-    Unit u = Plain(brickNames[i], bricks[i].first, 64, 32, [look, t](int col, int row, int rows, int k) {
-      const int left = t >= 256 ? t : col + 1;
-      if (k == kBirth) return DrawGlossyBrick(look, t, left, Mood::Calm, Phase(row, rows), 0);
-      if (k == kDeath) return DrawGlossyBrick(look, t, left, Mood::Dying, 1, Phase(row, rows) * 0.9f);
-      return DrawGlossyBrick(look, t, left, MoodOf(k), 1, 0);
+  // Bricks of toughness 1 to 5 and stone: four rows of appearing, four of breaking; on the fine
+  // grid also the coloured tiles.
+  struct BrickKind {
+    const char* Name;
+    int Id;
+    int Toughness;  // the most hits it takes: one column per hit left; 256 for stone
+    Rgb Face;
+  };
+  std::vector<BrickKind> bricks = {{"Brick1", 12, 1, look.Bricks[0]}, {"Brick2", 13, 2, look.Bricks[1]},
+                                   {"Brick3", 14, 3, look.Bricks[2]}, {"Brick4", 16, 4, look.Bricks[3]},
+                                   {"Brick5", 17, 5, look.Bricks[4]}, {"Stone", 15, 256, look.Stone}};
+  if (look.BrickWidth < 64)
+    for (const Tile& t : kTiles) bricks.push_back({t.Name, t.Id, kTileToughness, Rgb8(t.R, t.G, t.B)});
+  const int bw = look.BrickWidth, bh = look.BrickWidth / 2;
+  for (const BrickKind& b : bricks) {
+    const int t = b.Toughness;
+    const bool stone = t >= 256;
+    // A hit moves the brick one column to the left.
+    Unit u = Plain(b.Name, b.Id, bw, bh, [look, b, stone](int col, int row, int rows, int k) {
+      const int t = b.Toughness;
+      const Rgb face = b.Face;
+      const int left = stone ? t : col + 1;
+      // A tile's hits differ from level to level: it tells those left by its studs alone.
+      const int most = b.Id >= kTiles[0].Id ? left : t;
+      if (k == kBirth) return DrawGlossyTile(look, face, stone, most, left, Mood::Calm, Phase(row, rows), 0);
+      if (k == kDeath)
+        return DrawGlossyTile(look, face, stone, most, left, Mood::Dying, 1, Phase(row, rows) * 0.9f);
+      return DrawGlossyTile(look, face, stone, most, left, MoodOf(k), 1, 0);
     });
-    if (t < 256) {
+    if (!stone) {
       u.Columns = t;
       u.DefaultStep = t - 1;
     }
@@ -265,7 +269,7 @@ std::vector<Unit> Units(const Look& look) {
   units.push_back(deflector);
   Unit gate = Plain("Gate", 112, 32, 32, [](int, int, int, int k) { return DrawGate(MoodOf(k)); });
   units.push_back(gate);
-  Unit builder = Plain("Builder", 118, 64, 32,
+  Unit builder = Plain("Builder", 118, bw, bh,
                        [look](int, int row, int rows, int) { return DrawBuilder(look, Phase(row, rows)); });
   builder.Order = 12;
   builder.AppearRows = 8;
@@ -363,13 +367,20 @@ std::string PictureSet(const Look& look, const std::vector<Unit>& units, int bac
 // bricks, the bat and a ball.
 Canvas DrawPreview(const Look& look) {
   Canvas c = DrawTexturedField(look, 0, 260, 190);
-  for (int row = 0; row < 4; ++row)
-    for (int col = 0; col < 8; ++col) {
-      const float cx = 22 + col * 31.0f, cy = 26 + row * 16.0f;
-      const Rgb base = look.Bricks[(row + col / 3) % 5];
-      c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, 13.5f, 6, 2.5f); },
+  // On the fine grid, twice as many bricks in the tiles' colours, in diagonal bands.
+  const bool fine = look.BrickWidth < 64;
+  const int rows = fine ? 7 : 4, cols = fine ? 16 : 8;
+  const float step = fine ? 15.5f : 31.0f;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) {
+      const float cx = (fine ? 14.5f : 22) + col * step,
+                  cy = (fine ? 22 : 26) + row * step / 2 + (fine ? 0 : 0.5f);
+      const Tile& tile = kTiles[static_cast<size_t>(col + row) % std::size(kTiles)];
+      const Rgb base = fine ? Rgb8(tile.R, tile.G, tile.B) : look.Bricks[(row + col / 3) % 5];
+      const float hw = fine ? 6.5f : 13.5f, hh = fine ? 3 : 6;
+      c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, hw, hh, fine ? 1.5f : 2.5f); },
              [=](float, float y) {
-               return Mix(Mix(base, Rgb8(255, 255, 255), 0.35f), base * 0.6f, (y - cy + 6) / 12);
+               return Mix(Mix(base, Rgb8(255, 255, 255), 0.35f), base * 0.6f, (y - cy + hh) / (2 * hh));
              });
     }
   c.Fill([](float x, float y) { return RoundRectDistance(x, y, 130, 170, 22, 4, 4); },
@@ -381,7 +392,7 @@ Canvas DrawPreview(const Look& look) {
 
 void Generate(const fs::path& folder) {
   const std::string name = folder.filename().string();
-  const Look look = platform::SameTextAscii(name, "glacier") ? GlacierLook() : MeadowLook();
+  const Look look = LookOf(name);
   const int backgrounds = 4;
   const std::vector<Unit> units = Units(look);
   const Rgb edge = Mix(look.FieldTop, look.FieldBottom, 0.5f);

@@ -1,8 +1,11 @@
 #include "subject_sprites.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
+
+#include "platform/sys/text.h"
 
 namespace {
 
@@ -60,6 +63,23 @@ void DrawLetter(Canvas& c, char letter, float ox, float oy, Rgb ink) {
   for (const S& s : strokes) Stroke(c, ox + s.ax, oy + s.ay, ox + s.bx, oy + s.by, 0.9f, ink);
 }
 
+// Draws shapes laid out on a 64 x 32 brick into a brick `Scale` times that size, so that every
+// brick size of a subject comes from one drawing.
+struct ScaledPen {
+  Canvas& C;
+  float Scale;
+  template <class Distance, class Shade>
+  void Fill(Distance distance, Shade shade, float opacity = 1.0f) {
+    const float k = Scale;
+    C.Fill([&](float x, float y) { return distance(x / k, y / k) * k; },
+           [&](float x, float y) { return shade(x / k, y / k); }, opacity);
+  }
+  void Stroke(float ax, float ay, float bx, float by, float half, Rgb colour) {
+    Fill([=](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by, half); },
+         [=](float, float) { return colour; });
+  }
+};
+
 }  // namespace
 
 Look MeadowLook() {
@@ -85,10 +105,59 @@ Look GlacierLook() {
       Rgb8(170, 220, 255)};
 }
 
+Look EmberLook() {
+  Look look{"Ember",
+            {Rgb8(255, 214, 92), Rgb8(255, 140, 40), Rgb8(226, 64, 40), Rgb8(150, 30, 50), Rgb8(70, 40, 90)},
+            Rgb8(70, 62, 64),
+            Rgb8(120, 110, 112),
+            Rgb8(255, 120, 30),
+            Rgb8(96, 34, 18),
+            Rgb8(18, 6, 6),
+            Rgb8(255, 110, 40)};
+  // cracks glowing with lava, drifting ash, the weave, soft lights
+  look.Patterns[0] = 4;
+  look.Patterns[1] = 5;
+  look.Patterns[2] = 1;
+  return look;
+}
+
+Look MosaicLook() {
+  Look look{
+      "Mosaic",
+      {Rgb8(236, 226, 200), Rgb8(200, 170, 120), Rgb8(150, 120, 90), Rgb8(110, 86, 70), Rgb8(80, 60, 56)},
+      Rgb8(120, 124, 130),
+      Rgb8(214, 190, 120),
+      Rgb8(90, 200, 220),
+      Rgb8(40, 62, 84),
+      Rgb8(12, 16, 30),
+      Rgb8(230, 210, 150)};
+  look.BrickWidth = 32;
+  // hexagonal and square tesserae, the tiles, the rings
+  look.Patterns[0] = 6;
+  look.Patterns[1] = 7;
+  look.Patterns[2] = 0;
+  look.Patterns[3] = 2;
+  return look;
+}
+
+Look LookOf(const std::string& name) {
+  for (Look (*make)() : {GlacierLook, EmberLook, MosaicLook}) {
+    Look look = make();
+    if (platform::SameTextAscii(name, look.Name)) return look;
+  }
+  return MeadowLook();
+}
+
 Canvas DrawGlossyBrick(const Look& look, int toughness, int hitsLeft, Mood mood, float grown, float broken) {
-  Canvas c(64, 32);
   const bool stone = toughness >= 256;
-  const Rgb face = stone ? look.Stone : look.Bricks[std::clamp(toughness, 1, 5) - 1];
+  return DrawGlossyTile(look, stone ? look.Stone : look.Bricks[std::clamp(toughness, 1, 5) - 1], stone,
+                        toughness, hitsLeft, mood, grown, broken);
+}
+
+Canvas DrawGlossyTile(const Look& look, Rgb face, bool stone, int toughness, int hitsLeft, Mood mood,
+                      float grown, float broken) {
+  Canvas c(look.BrickWidth, look.BrickWidth / 2);
+  ScaledPen pen{c, static_cast<float>(look.BrickWidth) / 64};
   const float k = 0.35f + 0.65f * grown;  // the appearing brick grows from its middle
   const float fall = broken * 10;         // the breaking halves drop apart
   const float cx = 32, cy = 16, hw = 31 * k * (1 - 0.3f * broken), hh = 15 * k * (1 - 0.4f * broken);
@@ -101,7 +170,7 @@ Canvas DrawGlossyBrick(const Look& look, int toughness, int hitsLeft, Mood mood,
       if (broken > 0) d = std::max(d, half == 0 ? (x - shift) - cx + 0.5f : cx + 0.5f - (x - shift));
       return d;
     };
-    c.Fill(
+    pen.Fill(
         outline,
         [=](float x, float y) {
           const float inner = -outline(x, y);
@@ -125,25 +194,25 @@ Canvas DrawGlossyBrick(const Look& look, int toughness, int hitsLeft, Mood mood,
   // Fittings that tell the toughness: studs for each hit it takes, iron bands on stone.
   if (stone) {
     for (const float bx : {18.0f, 46.0f})
-      c.Fill([=](float x, float y) { return RoundRectDistance(x, y, bx, cy, 2.5f, hh, 1); },
-             [=](float x, float) { return Moody(Sphere(Rgb8(64, 66, 76), x, cy, bx, cy, 3, 10), mood); });
+      pen.Fill([=](float x, float y) { return RoundRectDistance(x, y, bx, cy, 2.5f, hh, 1); },
+               [=](float x, float) { return Moody(Sphere(Rgb8(64, 66, 76), x, cy, bx, cy, 3, 10), mood); });
     for (const float rx : {8.0f, 56.0f})
-      c.Fill([=](float x, float y) { return CircleDistance(x, y, rx, cy, 2.2f); },
-             [=](float x, float y) { return Sphere(Rgb8(200, 200, 210), x, y, rx, cy, 2.2f, 16); });
+      pen.Fill([=](float x, float y) { return CircleDistance(x, y, rx, cy, 2.2f); },
+               [=](float x, float y) { return Sphere(Rgb8(200, 200, 210), x, y, rx, cy, 2.2f, 16); });
     return c;
   }
   for (int i = 0; i < hitsLeft - 1; ++i) {
     const float sx = cx + (i - (hitsLeft - 2) / 2.0f) * 9;
-    c.Fill([=](float x, float y) { return CircleDistance(x, y, sx, 21, 2.6f); },
-           [=](float x, float y) {
-             return Moody(Sphere(Mix(face, Rgb{1, 1, 1}, 0.5f), x, y, sx, 21, 2.6f, 30), mood);
-           });
+    pen.Fill([=](float x, float y) { return CircleDistance(x, y, sx, 21, 2.6f); },
+             [=](float x, float y) {
+               return Moody(Sphere(Mix(face, Rgb{1, 1, 1}, 0.5f), x, y, sx, 21, 2.6f, 30), mood);
+             });
   }
   // Cracks spread with every hit taken.
   const int cracked = mood == Mood::Dying ? 4 : std::min(4, toughness - hitsLeft);
   const float cracks[][4] = {{30, 14, 18, 4}, {30, 14, 44, 6}, {30, 14, 22, 28}, {30, 14, 50, 26}};
   for (int i = 0; i < cracked; ++i)
-    Stroke(c, cracks[i][0], cracks[i][1], cracks[i][2], cracks[i][3], 0.7f, Rgb8(25, 20, 20));
+    pen.Stroke(cracks[i][0], cracks[i][1], cracks[i][2], cracks[i][3], 0.7f, Rgb8(25, 20, 20));
   return c;
 }
 
@@ -167,64 +236,76 @@ Canvas DrawSizedBat(const Look& look, int32_t frameWidth, float length, Mood moo
   return c;
 }
 
+PrizeGroup PrizeGroupOf(int effectCode) {
+  switch (effectCode) {
+    case 16:  // shorter bat
+    case 17:  // stunned bat
+    case 22:  // reversed steering
+    case 23:  // sluggish bat
+    case 26:  // skull
+    case 31:  // fast balls
+    case 35:  // a drone
+    case 52:  // gun taken
+    case 53:  // no free bat
+    case 54:  // glue taken
+      return PrizeGroup::Bad;
+    case 19:  // swapped sides
+    case 20:
+    case 24:  // shaken field
+    case 25:  // a visitor
+    case 27:  // mirror
+    case 34:  // cascade
+    case 50:  // curving balls
+      return PrizeGroup::Neutral;
+    case 33:
+      return PrizeGroup::Letter;
+    default:
+      return PrizeGroup::Good;
+  }
+}
+
 Canvas DrawEffectPrize(int effectCode, char letter, Mood mood) {
   Canvas c(32, 16);
   const float cx = 16, cy = 8;
-  // Colour tells the kind of surprise: green helps the bat, blue the balls, gold scores,
-  // red harms, violet changes the field.
+  // The colour tells at a glance whether to catch it: green helps, red harms, blue changes the
+  // rules of the game for a while; the letters are gold.
   Rgb body;
-  switch (effectCode) {
-    case 0:
-    case 5:
-    case 7:
-    case 8:
-    case 3:
-    case 21:
-      body = Rgb8(70, 200, 90);
+  switch (PrizeGroupOf(effectCode)) {
+    case PrizeGroup::Good:
+      body = Rgb8(50, 196, 76);
       break;
-    case 1:
-    case 2:
-    case 4:
-    case 6:
-    case 31:
-    case 30:
-    case 50:
-      body = Rgb8(70, 140, 240);
+    case PrizeGroup::Bad:
+      body = Rgb8(228, 52, 44);
       break;
-    case 16:
-    case 17:
-    case 19:
-    case 20:
-    case 22:
-    case 23:
-    case 26:
-    case 52:
-    case 53:
-    case 54:
-      body = Rgb8(220, 60, 50);
+    case PrizeGroup::Neutral:
+      body = Rgb8(64, 128, 240);
       break;
-    case 33:
-      body = Rgb8(250, 210, 70);
-      break;
-    case 29:
-    case 32:
-    case 34:
-      body = Rgb8(240, 170, 40);
-      break;
-    default:
-      body = Rgb8(170, 90, 220);
+    case PrizeGroup::Letter:
+      body = Rgb8(250, 206, 60);
       break;
   }
-  c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, 15, 7, 7); },
+  // A dark rim keeps the capsule apart from any ground.
+  c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, 15.5f, 7.5f, 7.5f); },
+         [](float, float) { return Rgb8(12, 12, 18); });
+  c.Fill([=](float x, float y) { return RoundRectDistance(x, y, cx, cy, 14.5f, 6.5f, 6.5f); },
          [=](float x, float y) { return Moody(Sphere(body, x, y * 1.6f, cx, cy * 1.6f, 16, 24), mood); });
-  const Rgb ink = Rgb8(18, 20, 32);
-  const auto line = [&](float ax, float ay, float bx, float by) { Stroke(c, ax, ay, bx, by, 0.8f, ink); };
-  const auto dot = [&](float px, float py, float r) {
-    c.Fill([=](float x, float y) { return CircleDistance(x, y, px, py, r); },
-           [=](float, float) { return ink; });
+  // The sign is white on a dark outline, bold enough to read while it falls.
+  const Rgb ink = Rgb8(255, 255, 255), outline = Rgb8(16, 18, 28);
+  std::vector<std::array<float, 4>> lines;
+  std::vector<std::array<float, 3>> dots;
+  const auto line = [&](float ax, float ay, float bx, float by) { lines.push_back({ax, ay, bx, by}); };
+  const auto dot = [&](float px, float py, float r) { dots.push_back({px, py, r}); };
+  const auto paint = [&] {
+    for (const float grow : {1.0f, 0.0f}) {
+      const Rgb colour = grow > 0 ? outline : ink;
+      for (const auto& l : lines) Stroke(c, l[0], l[1], l[2], l[3], 1.1f + grow, colour);
+      for (const auto& d : dots)
+        c.Fill([=](float x, float y) { return CircleDistance(x, y, d[0], d[1], d[2] + grow); },
+               [=](float, float) { return colour; });
+    }
   };
   if (letter != 0) {
-    DrawLetter(c, letter, 12, 3, ink);
+    DrawLetter(c, letter, 12, 3, Rgb8(60, 36, 8));
     return c;
   }
   switch (effectCode) {
@@ -389,6 +470,7 @@ Canvas DrawEffectPrize(int effectCode, char letter, Mood mood) {
       dot(16, 8, 3.5f);
       break;
   }
+  paint();
   return c;
 }
 
@@ -412,11 +494,12 @@ Canvas DrawExitToken(Mood mood, float turn) {
 }
 
 Canvas DrawBuilder(const Look& look, float phase) {
-  Canvas c(64, 32);
+  Canvas c(look.BrickWidth, look.BrickWidth / 2);
+  ScaledPen pen{c, static_cast<float>(look.BrickWidth) / 64};
   const float cx = 32, cy = 16;
   // The brick's outline draws itself from the middle outwards...
   const float reach = 31 * phase;
-  c.Fill(
+  pen.Fill(
       [=](float x, float y) {
         const float d = std::abs(RoundRectDistance(x, y, cx, cy, 31, 15, 4)) - 0.9f;
         return std::abs(x - cx) <= reach ? d : 1.0f;
@@ -426,10 +509,10 @@ Canvas DrawBuilder(const Look& look, float phase) {
       });
   // ...around a spark that burns brightest at the start.
   const float r = 7 * (1 - 0.6f * phase) + 1;
-  c.Fill([=](float x, float y) { return CircleDistance(x, y, cx, cy, r); },
-         [=](float x, float y) {
-           return Mix(Rgb8(255, 255, 230), look.Bricks[0], std::hypot(x - cx, y - cy) / r);
-         });
+  pen.Fill([=](float x, float y) { return CircleDistance(x, y, cx, cy, r); },
+           [=](float x, float y) {
+             return Mix(Rgb8(255, 255, 230), look.Bricks[0], std::hypot(x - cx, y - cy) / r);
+           });
   return c;
 }
 
@@ -654,7 +737,7 @@ Canvas DrawTexturedField(const Look& look, int variant, int32_t width, int32_t h
            return Clamp(base * (vignette * grain));
          });
   // Each group of levels has its own pattern drawn faintly over the ground.
-  switch (variant % 4) {
+  switch (look.Patterns[variant % 4]) {
     case 0:  // tiles
       c.Fill(
           [=](float x, float y) {
@@ -678,6 +761,47 @@ Canvas DrawTexturedField(const Look& look, int variant, int32_t width, int32_t h
             return std::abs(std::remainder(std::hypot(x - w / 2, y - h * 0.35f), 36.0f)) - 0.8f;
           },
           [=](float, float) { return look.Pattern; }, 0.16f);
+      break;
+    case 4:  // cracks in cooling rock, glowing from beneath
+      c.Fill(
+          [=](float x, float y) {
+            const float n = Noise(x / 40, y / 40, seed + 11) + 0.5f * Noise(x / 17, y / 17, seed + 12);
+            return std::abs(n - 0.75f) * 40 - 0.9f;
+          },
+          [=](float x, float y) { return Mix(look.Pattern, Rgb8(255, 220, 120), Noise(x / 9, y / 9, seed)); },
+          0.35f);
+      break;
+    case 5:  // drifting bands of ash
+      c.Fill(
+          [=](float x, float y) {
+            return std::abs(
+                       std::remainder(y + 14 * std::sin(x / 53 + 2 * Noise(x / 90, y / 90, seed)), 34.0f)) -
+                   1.2f;
+          },
+          [=](float, float) { return look.Pattern; }, 0.14f);
+      break;
+    case 6:  // hexagonal tesserae
+      c.Fill(
+          [=](float x, float y) {
+            const float r = 18, qx = x / (r * 1.5f),
+                        qy = y / (r * 1.732f) - 0.5f * std::fmod(std::floor(qx), 2.0f);
+            const float fx = (qx - std::round(qx)) * r * 1.5f, fy = (qy - std::round(qy)) * r * 1.732f;
+            const float hex = std::max(std::abs(fx) * 0.866f + std::abs(fy) * 0.5f, std::abs(fy));
+            return std::abs(hex - r * 0.8f) - 0.8f;
+          },
+          [=](float, float) { return look.Pattern; }, 0.2f);
+      break;
+    case 7:  // small square tesserae, each a shade of its own
+      c.Fill(
+          [=](float x, float y) {
+            const float gx = std::abs(std::remainder(x, 16.0f)), gy = std::abs(std::remainder(y, 16.0f));
+            return 0.8f - std::min(gx, gy);
+          },
+          [=](float x, float y) {
+            return Mix(look.FieldTop, look.Pattern,
+                       Noise(std::floor(x / 16) * 3.3f, std::floor(y / 16) * 3.3f, seed));
+          },
+          0.22f);
       break;
     default:  // scattered soft lights
       for (int i = 0; i < 24; ++i) {

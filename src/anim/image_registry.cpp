@@ -37,6 +37,12 @@ void TPictureItem::Draw(platform::Surface& dest, int32_t x, int32_t y, int32_t p
   dest.Blit(x, y, Picture, frame, Transparent, TransparentColor);
 }
 
+void TPictureItem::DrawShadow(platform::Surface& dest, int32_t x, int32_t y, int32_t pattern) const {
+  const TRect frame = PatternRect(pattern);
+  if (frame.IsEmpty()) return;
+  dest.Shade(x, y, Picture, frame, Transparent, TransparentColor);
+}
+
 platform::Surface SurfaceFromBitmap(const TBitmapImage& image) {
   platform::Surface surface(image.Width, image.Height);
   if (surface.Width() > 0 && surface.Height() > 0)

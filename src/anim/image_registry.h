@@ -26,6 +26,8 @@ struct TPictureItem {
   // Draws frame `pattern` with its top-left corner at (x, y), skipping the transparent colour
   // when Transparent, clipped by the surface; a number outside the grid draws nothing.
   void Draw(platform::Surface& dest, int32_t x, int32_t y, int32_t pattern) const;
+  // The pattern's drop shadow: what lies under its shape at (x, y) darkened.
+  void DrawShadow(platform::Surface& dest, int32_t x, int32_t y, int32_t pattern) const;
 };
 
 platform::Surface SurfaceFromBitmap(const TBitmapImage& image);

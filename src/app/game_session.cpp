@@ -7,6 +7,7 @@
 #include "anim/formats/class_descriptions.h"
 #include "anim/formats/picture_set.h"
 #include "app/game_record.h"
+#include "app/local_texts.h"
 #include "audio/sound_numbers.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
@@ -435,11 +436,14 @@ void TGameSession::PlayLevel(std::unique_ptr<TStructureOfLevel_1> record, int32_
   Kernel.OnPUSH = TNotifyEvent(this, &TGameSession::ObjectReleased);
   if (Host.ClipCursor) Host.ClipCursor();
   if (!quiet) {
+    // A subject may name its levels in the player's language: "LevelName_<number>" from 1.
+    const std::string name = LocalText(Kernel.LevelResource.get(), "LevelName_" + std::to_string(number + 1),
+                                       Language, level.LevelName);
     if (number != 0) {
-      ShowMessage(4, 3, {level.LevelName}, nullptr, nullptr);
+      ShowMessage(4, 3, {name}, nullptr, nullptr);
     } else {
-      ShowMessage(3, 3, {WelcomeText.empty() ? GameRecord().PlayerName : WelcomeText, level.LevelName},
-                  nullptr, nullptr);
+      ShowMessage(3, 3, {WelcomeText.empty() ? GameRecord().PlayerName : WelcomeText, name}, nullptr,
+                  nullptr);
     }
   }
 }

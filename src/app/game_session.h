@@ -141,6 +141,8 @@ class TGameSession : public TObject {
   bool ScreenshotsEnabled = true;
   std::string ScreenshotFolder;
   std::string WelcomeText;
+  // The player's language ("407", "409", "419"), for the subject's level names.
+  std::string Language = "409";
   int32_t FrameCounter = 0;
   TDXInputStates PendingKeys;
   std::string LastMusic;

@@ -12,6 +12,7 @@
 #include "anim/picture_loading.h"
 #include "app/game_record.h"
 #include "app/game_session.h"
+#include "app/local_texts.h"
 #include "app/menu_handlers.h"
 #include "app/message_boxes.h"
 #include "app/saved_games.h"
@@ -339,6 +340,7 @@ void TDlg_Tezbrolin::CreateSession() {
   host.SubmitResult = [this] { SubmitFinishedGame(); };
   Session =
       std::make_unique<TGameSession>(*Kernel, platform::JoinPath(ProgramFolder, "Resource"), std::move(host));
+  Session->Language = Language;
   TAwardHost awardHost;
   awardHost.Text = [this](const std::string& key) { return ArchiveText(key); };
   awardHost.ShowAward = [this](const TAwardMessage& message) { ShowAwardMessage(message); };
@@ -372,6 +374,7 @@ void TDlg_Tezbrolin::BuildPanels(const TRecordInterfaceGame& game, TGPResource* 
       game.PanelScripts != 0 && archive != nullptr && archive->Locate("Strings", "Script_Interface");
   if (scripted) script = SplitLines(archive->ReadString("Strings", "Script_Interface"));
   TSidePanels panels(*Kernel, std::move(player));
+  panels.LevelFormat = LocalText(Archive.get(), "Panel_Level", Language, panels.LevelFormat);
   panels.BuildSidePanels(classes, scripted && !script.empty() ? &script : nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "anim/image_registry.h"
 #include "app/awards.h"
 #include "app/game_session.h"
+#include "app/local_texts.h"
 #include "app/main_form.h"
 #include "app/saved_games.h"
 #include "audio/sound_settings.h"
@@ -310,6 +311,9 @@ void TMenuHandlers::On_Link_NewGame_Show(TObject*) {
   if (auto* box = Child<TGPCheckBox>(screen, "CB_Difficulty_" + std::to_string(Choice.Difficulty)))
     box->Checked = true;
   SetEnabled(screen, "TB_Start_NewGame", false);
+  // The name offered until the player types one is a word of the player's language.
+  if (Choice.PlayerName == TNewGameChoice{}.PlayerName)
+    Choice.PlayerName = LocalText(form_.Archive.get(), "Default_Player", form_.Language, Choice.PlayerName);
   if (auto* edit = Child<TGPEdit>(screen, "Ed_User_Name")) edit->Text = Choice.PlayerName;
   newGameShown_ = true;
   const auto text = [this](const char* key) {
@@ -367,7 +371,8 @@ void TMenuHandlers::ListSubjects(TGPStructure* screen) {
     entry->TypeIG = std::to_string(type);
     entry->PreviewName = stem;
     entry->FileName = path.filename().string();
-    if (entry->Title.empty()) entry->Title = stem;
+    if (entry->Title.empty())
+      entry->Title = LocalText(form_.Archive.get(), "Subject_" + stem, form_.Language, stem);
     if (grid && static_cast<int32_t>(SubjectList.size()) < kMaxListedSubjects)
       grid->SetCell(0, static_cast<int32_t>(SubjectList.size()), entry->Title);
     SubjectList.push_back(std::move(entry));
@@ -584,7 +589,9 @@ void TMenuHandlers::FillKeyGrid(TGPStructure* screen, const char* gridName) {
   auto* grid = Child<TGPCustomGrid>(screen, gridName);
   if (!grid || !Services.Keys) return;
   for (int32_t row = 0; row < 6; ++row)
-    grid->SetCell(0, row, KeyName((*Services.Keys)[static_cast<size_t>(row)][0]));
+    grid->SetCell(
+        0, row,
+        ShownKeyName(form_.Archive.get(), form_.Language, (*Services.Keys)[static_cast<size_t>(row)][0]));
 }
 
 void TMenuHandlers::On_Link_ShowHelp(TObject* sender) {
@@ -602,7 +609,9 @@ void TMenuHandlers::On_Link_ShowHelp(TObject* sender) {
   for (int32_t row = 1; row <= 10; ++row) {
     const size_t i = static_cast<size_t>(row - 1);
     grid->SetCell(0, row, !haveTitles ? "Test" : i < titles.size() ? titles[i] : "");
-    if (Services.Keys) grid->SetCell(1, row, KeyName((*Services.Keys)[kHelpStates[i]][0]));
+    if (Services.Keys)
+      grid->SetCell(1, row,
+                    ShownKeyName(form_.Archive.get(), form_.Language, (*Services.Keys)[kHelpStates[i]][0]));
   }
 }
 
@@ -622,7 +631,9 @@ void TMenuHandlers::On_Link_Credits_Show(TObject* sender) {
   if (!grid) return;
   grid->AcceptsMouse = false;
   for (int32_t row = 0; row < 8; ++row) {
-    grid->SetCell(0, row, kCredits[row].Role);
+    grid->SetCell(0, row,
+                  LocalText(form_.Archive.get(), "Credit_" + std::to_string(row + 1), form_.Language,
+                            kCredits[row].Role));
     grid->SetCell(1, row, kCredits[row].Name);
   }
 }
@@ -703,10 +714,14 @@ void TMenuHandlers::On_Link_OptionPanel_Hide(TObject*) {
     const std::string name = grid->GetCell(0, row);
     // A key typed on this screen is kept by its code: most key names (F keys, Delete, the keypad)
     // have no way back from the name to the code.
-    if (typedKeys_[static_cast<size_t>(row)] != 0 && KeyName(typedKeys_[static_cast<size_t>(row)]) == name)
+    const auto shown = [this](int32_t code) {
+      return ShownKeyName(form_.Archive.get(), form_.Language, code);
+    };
+    const int16_t code = ShownKeyCode(form_.Archive.get(), form_.Language, name);
+    if (typedKeys_[static_cast<size_t>(row)] != 0 && shown(typedKeys_[static_cast<size_t>(row)]) == name)
       first = typedKeys_[static_cast<size_t>(row)];
-    else if (name != KeyName(first) && KeyCode(name) > 0)
-      first = static_cast<uint16_t>(KeyCode(name));
+    else if (name != shown(first) && code > 0)
+      first = static_cast<uint16_t>(code);
   }
 }
 
@@ -755,7 +770,7 @@ void TMenuHandlers::On_Link_KeyDown_SetKey(TObject* sender, uint16_t& key, uint8
     if (Services.ClearPendingKeys) Services.ClearPendingKeys();
   } else if (KeyCanBeAssigned(key)) {
     SetEnabled(screen, "TB_Start_Option", false);
-    const std::string name = KeyName(key);
+    const std::string name = ShownKeyName(form_.Archive.get(), form_.Language, key);
     bool taken = false;
     for (int32_t row = 0; row <= 6; ++row)
       if (row != grid->EditRow && grid->GetCell(0, row) == name) taken = true;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "anim/image_registry.h"
+#include "app/local_texts.h"
 #include "app/main_form.h"
 #include "app/menu_handlers.h"
 #include "data/bitmap_codec.h"
@@ -74,7 +75,8 @@ void TDlg_Tezbrolin::AboutText(std::vector<std::string>& lines) const {
   lines.push_back(VersionInfo.ProductName);
   lines.emplace_back();
   try {
-    lines.push_back(Format("Version %S", {VersionInfo.ProductVersion}));
+    lines.push_back(Format(LocalText(Archive.get(), "Version_Line", Language, "Version %S"),
+                           {VersionInfo.ProductVersion}));
   } catch (const EFormatError&) {
     lines.push_back("Version");
   }

@@ -131,6 +131,7 @@ void TSidePanels::BuildDataText(TGPPanel& panel, const std::string& line) {
   TGPField** slot = FieldSlot(ParamValue("Field=", line), gkDataText);
   if (!id || !slot) return;
   auto* gauge = new TGPDataText(&panel, *slot, ftInteger, *id);
+  if (*slot == GameFields().LevelField) gauge->TxtFormat = LevelFormat;
   ApplyKeys(*gauge, line,
             {{"Font.Size", true},
              {"Alignment", false},
@@ -222,7 +223,7 @@ void TSidePanels::BuildBuiltInPanel(TGPPanel& panel) {
       level->PatternWidth = 157;
       level->PatternHeight = 20;
       level->Alignment = gaCenter;
-      level->TxtFormat = "Level %D";
+      level->TxtFormat = LevelFormat;
       level->Offset = 1;
       level->Font->Size = 18;
       auto* player = new TGPText(&panel, 1);

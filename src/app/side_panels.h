@@ -46,6 +46,10 @@ class TSidePanels {
   void BuildCountArray(TGPPanel& panel, const std::string& line);
   void PlayerDisplay(TGPText& text);
 
+  // The level line in the player's language, for the built-in panel and for a script's level
+  // gauge that gives no format of its own.
+  std::string LevelFormat = "Level %D";
+
  private:
   void BuildBuiltInPanel(TGPPanel& panel);
 

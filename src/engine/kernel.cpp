@@ -261,8 +261,21 @@ void TGPKernel::Draw() {
     clearSurface_ = false;
   }
   if (running && Condition != ck_MainInterface) {
+    platform::Surface* surface = Display != nullptr && Map ? &Display->GetSurface() : nullptr;
+    if (surface != nullptr) {
+      // Nothing of the field leaves its frame, whatever shakes; a shaken ground uncovers a strip
+      // that would keep the last frame's pixels.
+      const TRect field = Map->FieldOnScreen();
+      surface->SetClip(field);
+      if (Map->Vibration.ShakeX != 0 || Map->Vibration.ShakeY != 0) surface->FillRect(field, 0);
+    }
     if (Map) Map->Draw();
+    if (DropShadows) DrawShadows();
     DrawNations();
+    if (surface != nullptr) {
+      surface->ResetClip();
+      Map->DrawFrame(*surface);
+    }
   }
   if (running && !IsInterfaceCondition(Condition)) {
     for (TGPStructure* effect : *Children) {
@@ -275,6 +288,14 @@ void TGPKernel::Draw() {
   if (running && IsInterfaceCondition(Condition)) DrawForms();
   if (Mouse) Mouse->Draw();
   OnDraw(this);
+}
+
+void TGPKernel::DrawShadows() {
+  if (Condition == ck_Interface) return;
+  for (int32_t i = 0; i < Nations.Count(); ++i)
+    for (TGPStructure* object : Nations.Items(i)->Objects)
+      if ((object->Kinds & kdCarried) == 0)
+        if (auto* moving = dynamic_cast<TGPObject*>(object)) moving->DrawShadow();
 }
 
 void TGPKernel::DrawNations() {

@@ -237,10 +237,13 @@ class TGPKernel : public TGPStructure {
 
   bool Suspended = false;
   uint8_t Options = koTrackPointer;
+  // The field's objects cast drop shadows on what lies under them.
+  bool DropShadows = true;
   uint32_t BackColor = 0;  // a COLORREF
 
  private:
   bool Running() const { return RunInBackground || Timer.Active(); }
+  void DrawShadows();
   void DrawNations();
   void DrawForms();
 

@@ -1,6 +1,7 @@
 #include "engine/map.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "anim/image_registry.h"
 #include "anim/picture_loading.h"
@@ -59,6 +60,17 @@ void TGPMap::ReleaseChildren() {
   ElementImages = std::make_unique<TDXRegisterElement>();
   Children->ReleaseAll();
   TGPStructure::ReleaseChildren();
+}
+
+void TGPMap::DrawFrame(platform::Surface& surface) const {
+  // Dark outside, a lit bevel, dark again against the field.
+  const platform::Color565 rings[] = {platform::Rgb565(16, 18, 24), platform::Rgb565(150, 156, 170),
+                                      platform::Rgb565(96, 102, 116), platform::Rgb565(8, 8, 12)};
+  TRect r = FieldOnScreen();
+  for (const platform::Color565 colour : std::views::reverse(rings)) {
+    r = TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1};
+    surface.FrameRect(r, colour);
+  }
 }
 
 void TGPMap::Draw() {

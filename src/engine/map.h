@@ -37,6 +37,11 @@ class TGPMap : public TGPStructure {
   int32_t ViewXShaken() const { return ViewX + Vibration.ShakeX; }
   int32_t ViewYShaken() const { return ViewY + Vibration.ShakeY; }
   void ScrollBy(int32_t dx, int32_t dy);
+  // The field's rectangle on the screen, without its shake: everything of the field is drawn
+  // inside it.
+  TRect FieldOnScreen() const { return TRect{-OriginX, -OriginY, -OriginX + Width, -OriginY + Height}; }
+  // A bevelled frame of four pixels around that rectangle.
+  void DrawFrame(platform::Surface& surface) const;
 
   // Cell registration. An object covers the cells from (CellX, CellY) to (CellX + CellsWide,
   // CellY + CellsHigh): one more column and row than its size, as it straddles cell borders.

@@ -308,15 +308,16 @@ void TGPObject::Move(uint8_t mode, const TRect& area, TListStructure* others) {
   OnGPMove(this);
 }
 
-void TGPObject::Draw() {
-  if ((Kinds & kdHidden) != 0 || Nation == nullptr || Kernel == nullptr || Kernel->Display == nullptr) return;
+TPictureItem* TGPObject::ScreenPlace(int32_t& x, int32_t& y) {
+  if ((Kinds & kdHidden) != 0 || Nation == nullptr || Kernel == nullptr || Kernel->Display == nullptr)
+    return nullptr;
   TPictureItem* picture = Nation->ObjectPicture(Slide);
-  if (picture == nullptr) return;
+  if (picture == nullptr) return nullptr;
   const TGPMap* map = Kernel->Map.get();
   const int32_t viewX = map != nullptr ? map->ViewXShaken() : 0;
   const int32_t viewY = map != nullptr ? map->ViewYShaken() : 0;
-  int32_t x = GetX() - viewX;
-  int32_t y = GetY() - viewY;
+  x = GetX() - viewX;
+  y = GetY() - viewY;
   if (Slide->IDCondition == 1 || Slide->IDCondition == 3) {
     // Centred on the box.
     x += Box.Width() / 2 - PatternWidth / 2;
@@ -328,6 +329,25 @@ void TGPObject::Draw() {
   }
   x += shake->ShakeX;
   y += shake->ShakeY;
+  return picture;
+}
+
+void TGPObject::DrawShadow() {
+  // Down and to the right, as if lit from the upper left like every picture of the game.
+  constexpr int32_t kShadowX = 3, kShadowY = 4;
+  int32_t x = 0, y = 0;
+  if (TPictureItem* picture = ScreenPlace(x, y))
+    picture->DrawShadow(Kernel->Display->GetSurface(), x + kShadowX, y + kShadowY, Picture);
+  if (Carried) {
+    for (TGPStructure* carried : *Carried)
+      if (auto* object = dynamic_cast<TGPObject*>(carried)) object->DrawShadow();
+  }
+}
+
+void TGPObject::Draw() {
+  int32_t x = 0, y = 0;
+  TPictureItem* picture = ScreenPlace(x, y);
+  if (picture == nullptr) return;
   picture->Draw(Kernel->Display->GetSurface(), x, y, ComputePicture());
   if ((Kernel->Options & koObjectsTakePointer) != 0 && Kernel->Mouse) {
     // The pointer over the picture (edges included) makes this object the hovered one, without

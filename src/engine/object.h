@@ -11,6 +11,7 @@
 #include "script/record_pools.h"
 
 class TGPGeneralObject;
+struct TPictureItem;
 
 // Kind bits of the game rules that the object's own motion reads.
 enum TObjectKindBit : int32_t {
@@ -79,6 +80,9 @@ class TGPObject : public TGPSprite, public TPersistent {
   void ReleaseChildren() override;
   void SetParameter(int32_t code, intptr_t value) override;
   void Draw() override;
+  // The shadow the object casts on what lies under it, drawn before any object of the field, in
+  // the frame its last move chose; a carrier's shadow includes what it carries.
+  void DrawShadow();
   void SetSlide(TOneSlide* slide) override;
   void SetState(int32_t n) override;
   int32_t SetAttachMode(TGPStructure* target, int32_t mode) override;
@@ -126,6 +130,9 @@ class TGPObject : public TGPSprite, public TPersistent {
   void SetColumn(int32_t c);
   // The picture index of the current slide, advancing the animation.
   int32_t ComputePicture();
+  // Where the object's picture lies on the screen: its place in the field, centred on its box in
+  // the conditions that are, moved by its own shake (or its carrier's); nullptr when it shows none.
+  TPictureItem* ScreenPlace(int32_t& x, int32_t& y);
 
   // The order chain (records from the kernel's order pool).
   void Order(int32_t type, uint8_t ignored, int32_t value, int32_t param2, int32_t param1);

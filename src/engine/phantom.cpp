@@ -273,10 +273,11 @@ void TGPPhantom::DrawEffect(TGPStructure* owner) {
         y = Y - viewY;
         break;
       case siOffset:
-        if (parentObject != nullptr) {
-          x = parentObject->GetX() + OffX + parentObject->Box.Left - viewX;
-          y = parentObject->GetY() + OffY + parentObject->Box.Top - viewY;
-        }
+        // Placed by an offset from the object it hangs on: without one (a script's spark
+        // before it is attached) it has no place, not the screen's corner.
+        if (parentObject == nullptr) return;
+        x = parentObject->GetX() + OffX + parentObject->Box.Left - viewX;
+        y = parentObject->GetY() + OffY + parentObject->Box.Top - viewY;
         break;
     }
   } else if (CoordMode == 1) {

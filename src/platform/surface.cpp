@@ -1,5 +1,6 @@
 #include "platform/surface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,33 +87,72 @@ void BlitKeyedRow(const Color565* in, Color565* out, int32_t w, Color565 key) {
     if (in[i] != key) out[i] = in[i];
 }
 
-}  // namespace
-
-void Surface::Blit(int32_t x, int32_t y, const Surface& source, const TRect& src, bool transparent,
-                   Color565 key) {
+// The part of `src` of `source` that lands inside the clip rectangle when placed at (x, y): `f`
+// gets each row's source pixels, its destination pixels and the row's width.
+template <typename RowFunction>
+void ForClippedRows(Surface& dest, const TRect& clip, int32_t x, int32_t y, const Surface& source,
+                    const TRect& src, RowFunction f) {
   // Source rectangle limited to the source picture; the destination moves with any cut.
   TRect from;
   if (!IntersectRect(from, src, source.Bounds())) return;
   int64_t dstLeft = int64_t{x} + (from.Left - src.Left);
   int64_t dstTop = int64_t{y} + (from.Top - src.Top);
   // Then the destination limited to the clip rectangle, cutting the source the same way.
-  const int64_t left = std::max<int64_t>(dstLeft, clip_.Left);
-  const int64_t top = std::max<int64_t>(dstTop, clip_.Top);
-  const int64_t right = std::min<int64_t>(dstLeft + from.Width(), clip_.Right);
-  const int64_t bottom = std::min<int64_t>(dstTop + from.Height(), clip_.Bottom);
+  const int64_t left = std::max<int64_t>(dstLeft, clip.Left);
+  const int64_t top = std::max<int64_t>(dstTop, clip.Top);
+  const int64_t right = std::min<int64_t>(dstLeft + from.Width(), clip.Right);
+  const int64_t bottom = std::min<int64_t>(dstTop + from.Height(), clip.Bottom);
   if (left >= right || top >= bottom) return;
   const int32_t srcX = from.Left + static_cast<int32_t>(left - dstLeft);
   const int32_t srcY = from.Top + static_cast<int32_t>(top - dstTop);
   const int32_t w = static_cast<int32_t>(right - left);
-  for (int32_t row = 0; row < bottom - top; ++row) {
-    const Color565* in = source.Row(srcY + row) + srcX;
-    Color565* out = Row(static_cast<int32_t>(top) + row) + left;
-    if (!transparent) {
-      std::copy(in, in + w, out);
-      continue;
-    }
-    BlitKeyedRow(in, out, w, key);
+  for (int32_t row = 0; row < bottom - top; ++row)
+    f(source.Row(srcY + row) + srcX, dest.Row(static_cast<int32_t>(top) + row) + left, w);
+}
+
+// Five eighths of a colour: a half and an eighth of each channel, masked so no bit crosses into
+// the next channel.
+inline Color565 Darkened(Color565 c) {
+  return static_cast<Color565>(((c >> 1) & 0x7BEF) + ((c >> 3) & 0x18E3));
+}
+
+void ShadeKeyedRow(const Color565* in, Color565* out, int32_t w, Color565 key) {
+  using Pixels8 = Color565 __attribute__((vector_size(16)));
+  const Pixels8 keys = Pixels8{} + key;
+  int32_t i = 0;
+  for (; i + 8 <= w; i += 8) {
+    Pixels8 picture, under;
+    std::memcpy(&picture, in + i, sizeof picture);
+    std::memcpy(&under, out + i, sizeof under);
+    const Pixels8 shows = reinterpret_cast<Pixels8>(picture != keys);
+    const Pixels8 dark = ((under >> 1) & 0x7BEF) + ((under >> 3) & 0x18E3);
+    under = (dark & shows) | (under & ~shows);
+    std::memcpy(out + i, &under, sizeof under);
   }
+  for (; i < w; ++i)
+    if (in[i] != key) out[i] = Darkened(out[i]);
+}
+
+}  // namespace
+
+void Surface::Blit(int32_t x, int32_t y, const Surface& source, const TRect& src, bool transparent,
+                   Color565 key) {
+  ForClippedRows(*this, clip_, x, y, source, src, [&](const Color565* in, Color565* out, int32_t w) {
+    if (transparent)
+      BlitKeyedRow(in, out, w, key);
+    else
+      std::copy(in, in + w, out);
+  });
+}
+
+void Surface::Shade(int32_t x, int32_t y, const Surface& source, const TRect& src, bool transparent,
+                    Color565 key) {
+  ForClippedRows(*this, clip_, x, y, source, src, [&](const Color565* in, Color565* out, int32_t w) {
+    if (transparent)
+      ShadeKeyedRow(in, out, w, key);
+    else
+      std::transform(out, out + w, out, Darkened);
+  });
 }
 
 bool Surface::SaveBmp(const std::string& path) const {

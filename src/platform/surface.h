@@ -38,6 +38,12 @@ class Surface {
   void Blit(int32_t x, int32_t y, const Surface& source, const TRect& src, bool transparent = false,
             Color565 key = 0);
 
+  // Darkens what lies under the picture `src` of `source` placed at (x, y) to five eighths of its
+  // brightness: a drop shadow that keeps the picture's shape and leaves what it falls on visible.
+  // With `transparent`, pixels equal to `key` cast no shadow.
+  void Shade(int32_t x, int32_t y, const Surface& source, const TRect& src, bool transparent = false,
+             Color565 key = 0);
+
   // Writes the surface as a 24-bit Windows bitmap file; false when the file cannot be written.
   bool SaveBmp(const std::string& path) const;
 

@@ -70,7 +70,9 @@ TEST_F(EntryStreamTest, TheArchiveWhenThereIsOneElseTheFolderFileFoundIgnoringCa
     TEntryStream stream =
         OpenEntry(c.withArchive ? archive_.get() : nullptr, c.section, c.entry, ".wp", Folder());
     ASSERT_EQ(static_cast<bool>(stream), c.content.has_value()) << c.what;
-    if (c.content) EXPECT_EQ(ReadStart(*stream), *c.content) << c.what;
+    if (c.content) {
+      EXPECT_EQ(ReadStart(*stream), *c.content) << c.what;
+    }
   }
 }
 

@@ -169,24 +169,24 @@ TEST_F(MenuScreens, NewGame) {
       {{On("BT_Back_NewGame")}, "MainPanel", "", 0, ""},
       {{Key(kEscape)}, "MainPanel", "", 0, ""},
       // The first listed subject is chosen when the screen comes up; the big ones head the list.
-      {{On("TB_Start_NewGame")}, "", "Glacier.ig", 1, "PLAYER"},
-      {{Key(kEnter)}, "", "Glacier.ig", 1, "PLAYER"},
-      {{Cell("CG_ListSubject", 2), On("TB_Start_NewGame")}, "", "Testfield.ig", 1, "PLAYER"},
-      {{Cell("CG_ListSubject", 1), On("CB_Difficulty_3"), Key(kEnter)}, "", "Meadow.ig", 3, "PLAYER"},
-      {{On("CB_Difficulty_2"), On("CB_Difficulty_1"), On("TB_Start_NewGame")}, "", "Glacier.ig", 1, "PLAYER"},
+      {{On("TB_Start_NewGame")}, "", "Ember.ig", 1, "PLAYER"},
+      {{Key(kEnter)}, "", "Ember.ig", 1, "PLAYER"},
+      {{Cell("CG_ListSubject", 2), On("TB_Start_NewGame")}, "", "Meadow.ig", 1, "PLAYER"},
+      {{Cell("CG_ListSubject", 1), On("CB_Difficulty_3"), Key(kEnter)}, "", "Glacier.ig", 3, "PLAYER"},
+      {{On("CB_Difficulty_2"), On("CB_Difficulty_1"), On("TB_Start_NewGame")}, "", "Ember.ig", 1, "PLAYER"},
       // A typed name: the edit takes the keys, Enter ends the edit, the next Enter starts.
       {{On("Ed_User_Name"), Key(kBackspace), Key(kBackspace), Key(kBackspace), Key(kBackspace),
         Key(kBackspace), Key(kBackspace), Key('A'), Key('N'), Key('N'), Key('A'), Key(kEnter), Key(kEnter)},
        "",
-       "Glacier.ig",
+       "Ember.ig",
        1,
        "ANNA"},
       // Typed and started by the button without Enter: the name counts as it stands.
-      {{On("Ed_User_Name"), Key('2'), On("TB_Start_NewGame")}, "", "Glacier.ig", 1, "PLAYER2"},
+      {{On("Ed_User_Name"), Key('2'), On("TB_Start_NewGame")}, "", "Ember.ig", 1, "PLAYER2"},
       // A name typed and then left by Back is offered again next time.
       {{On("Ed_User_Name"), Key('X'), Key(kEnter), On("BT_Back_NewGame"), On("BT_NewGame"), Key(kEnter)},
        "",
-       "Glacier.ig",
+       "Ember.ig",
        1,
        "PLAYERX"},
   };

@@ -2,12 +2,14 @@
 // languages, the screens hold the elements the handlers look up, every class a level places (or
 // a prize effect brings into play) has its class record, its seven descriptions and pictures on
 // the grid they describe, every side panel has its board, every sound the game queues has a
-// wave, and the autopilot clears every level of every shipped subject (the simulator gives a
-// level up to three games of at most 60000 ticks each).
+// wave, and the autopilot clears every level of every shipped subject, the later levels being
+// the harder ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -98,6 +100,75 @@ TEST(Content, TheScreensHoldTheElementsTheHandlersLookUp) {
       names.push_back(pattern + std::to_string(n));
   for (const std::string& name : names)
     EXPECT_NE(layout.find("\"Name\": \"" + name + "\""), std::string::npos) << name;
+}
+
+// Words all three languages write alike: the game's name, the key caps that German and Russian
+// keyboards print in Latin letters too, and the words German players use as they are.
+const std::set<std::string> kAlike = {"Tezbrolin", "TEZBROLIN", "Shift",  "Ctrl",     "Alt",
+                                      "Esc",       "Pause",     "Delete", "Level",    "Version",
+                                      "Major",     "General",   "Normal", "Joystick", "OK"};
+
+// Every word of two or more Latin letters (format codes left out) is one of the names kept alike.
+bool OnlyNamesKeptAlike(const std::string& text) {
+  std::string word;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : ' ';
+    if (std::isalpha(static_cast<unsigned char>(c)) && (i == 0 || text[i - 1] != '%')) {
+      word += c;
+      continue;
+    }
+    if (word.size() >= 2 && kAlike.count(word) == 0) return false;
+    word.clear();
+  }
+  return true;
+}
+
+// A German text is suspect when it is the English one, a Russian text whenever it has Latin words.
+void ExpectTranslated(const std::string& english, const std::string& german, const std::string& russian,
+                      const std::string& what) {
+  EXPECT_FALSE(german == english && !OnlyNamesKeptAlike(german)) << what << " in 407: " << german;
+  EXPECT_TRUE(OnlyNamesKeptAlike(russian)) << what << " in 419: " << russian;
+}
+
+TEST(Content, EveryTextIsInTheLanguageOfItsTable) {
+  EXPECT_TRUE(OnlyNamesKeptAlike("Level %d"));
+  EXPECT_FALSE(OnlyNamesKeptAlike("Уровень: %s, Score"));
+
+  auto main = Open(kResource / "tezbrolin.bif");
+  for (const std::string& name : EntryNames(*main, "Strings")) {
+    if (!name.ends_with("_409")) continue;
+    const std::string key = name.substr(0, name.size() - 4);
+    ExpectTranslated(main->ReadString("Strings", name), main->ReadString("Strings", key + "_407"),
+                     main->ReadString("Strings", key + "_419"), key);
+  }
+  // The level names: the English ones are in the levels, the others in the subject's strings.
+  for (const fs::path& path : Subjects()) {
+    auto archive = Open(path);
+    ASSERT_TRUE(archive->Locate("Subjects", "Subject"));
+    const TLevelFile levels = ReadLevelFile(path.string(), *archive);
+    for (size_t i = 0; i < levels.Levels.size(); ++i) {
+      const std::string key = "LevelName_" + std::to_string(i + 1);
+      SCOPED_TRACE(path.stem().string() + " " + key);
+      ASSERT_TRUE(archive->Locate("Strings", key + "_407"));
+      ASSERT_TRUE(archive->Locate("Strings", key + "_419"));
+      ExpectTranslated(levels.Levels[i].Record.LevelName, archive->ReadString("Strings", key + "_407"),
+                       archive->ReadString("Strings", key + "_419"), key);
+    }
+  }
+  // The help documents: no English line in the German one, no Latin words in the Russian one.
+  const auto lines = [](const char* language) {
+    std::ifstream in(fs::path(TZB_BIN_DIR) / "Help" / (std::string("tezbrolin_") + language + ".TXT"));
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    EXPECT_FALSE(all.empty()) << language;
+    return all;
+  };
+  const std::vector<std::string> english = lines("409");
+  for (const std::string& line : lines("407"))
+    EXPECT_FALSE(std::find(english.begin(), english.end(), line) != english.end() &&
+                 !OnlyNamesKeptAlike(line))
+        << line;
+  for (const std::string& line : lines("419")) EXPECT_TRUE(OnlyNamesKeptAlike(line)) << line;
 }
 
 // The classes that prize effects bring into play besides those a level places.
@@ -194,26 +265,80 @@ TEST(Content, EverySoundTheGameQueuesHasAWave) {
   }
 }
 
-TEST(Content, TheAutopilotClearsEveryLevelOfEverySubject) {
-  for (const fs::path& path : Subjects()) {
+// The autopilot clears every level in every round, and the harder a level is for it (ticks to
+// clear, lives lost) the later it comes: the rank correlation of level number and difficulty is
+// at least 0.6 in every subject of more than a handful of levels. One test per subject, so that a
+// sanitizer build has each subject's time for it.
+class SubjectLevels : public ::testing::TestWithParam<const char*> {};
+
+const char* const kShippedSubjects[] = {"Ember", "Glacier", "Meadow", "Mosaic", "Testfield"};
+
+TEST(Content, TheLevelChecksCoverEverySubject) {
+  std::vector<std::string> stems;
+  for (const fs::path& path : Subjects()) stems.push_back(path.stem().string());
+  EXPECT_EQ(stems, std::vector<std::string>(std::begin(kShippedSubjects), std::end(kShippedSubjects)));
+}
+
+TEST_P(SubjectLevels, TheAutopilotClearsEveryLevelAndTheLevelsGetHarder) {
+  const fs::path path = kResource / (std::string(GetParam()) + ".ig");
+  auto archive = Open(path);
+  ASSERT_TRUE(archive->Locate("Subjects", "Subject"));
+  const size_t count = ReadLevelFile(path.string(), *archive).Levels.size();
+  const std::string out = test_support::RunAndCapture(
+      {std::string(TZB_BIN_DIR) + "/tezbrolin-sim", "--subject", path.filename().string(), "--check-levels"},
+      {{"TEZBROLIN_BACKEND", "headless"}},
+      290000);  // a sanitizer build plays far slower
+  SCOPED_TRACE(out);
+  std::istringstream lines(out);
+  size_t played = 0;
+  double correlation = -2;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("\"rank_correlation\": ");
+    if (at != std::string::npos) {
+      correlation = std::stod(line.substr(at + 20));
+      continue;
+    }
+    // The program's own lines on standard error (the top-list page it would open) come between.
+    if (line.rfind("{\"level\": ", 0) != 0) continue;
+    ++played;
+    EXPECT_NE(line.find("\"cleared\": true"), std::string::npos) << line;
+  }
+  EXPECT_EQ(played, count);
+  if (count >= 10) {
+    EXPECT_GE(correlation, 0.6);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, SubjectLevels, ::testing::ValuesIn(kShippedSubjects));
+
+// A subject of its own shows the whole game: every prize class, every kind of target (the
+// hunter carries a script), the gate the ball flies through, the builder, the vortex, the exit
+// token and the net.
+TEST(Content, TheSubjectsUseEveryKindOfThing) {
+  for (const char* subject : {"Meadow", "Ember", "Mosaic"}) {
+    SCOPED_TRACE(subject);
+    const fs::path path = kResource / (std::string(subject) + ".ig");
     auto archive = Open(path);
     ASSERT_TRUE(archive->Locate("Subjects", "Subject"));
-    const size_t count = ReadLevelFile(path.string(), *archive).Levels.size();
-    const std::string out =
-        test_support::RunAndCapture({std::string(TZB_BIN_DIR) + "/tezbrolin-sim", "--subject",
-                                     path.filename().string(), "--check-levels"},
-                                    {{"TEZBROLIN_BACKEND", "headless"}},
-                                    300000);  // a sanitizer build plays far slower
-    SCOPED_TRACE(path.filename().string() + "\n" + out);
-    std::istringstream lines(out);
-    size_t played = 0;
-    // The program's own lines on standard error (the top-list page it would open) come between.
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("{\"level\": ", 0) != 0) continue;
-      EXPECT_NE(line.find("\"cleared\": true"), std::string::npos) << line;
-      ++played;
-    }
-    EXPECT_EQ(played, count);
+    const TLevelFile levels = ReadLevelFile(path.string(), *archive);
+    const std::set<int32_t> classes = ClassesInPlay(levels);
+    std::set<int32_t> effects;
+    for (const auto& level : levels.Levels)
+      for (const auto& nation : level.Record.Nations.Nations)
+        if (nation.Id == 1)
+          for (const auto& object : nation.Objects) effects.insert(object.AddParamInt1);
+    std::vector<int32_t> wanted = {11, 3, 32, 33, 34, 69, 70, 112, 118};
+    for (int32_t id = 42; id <= 61; ++id) wanted.push_back(id);
+    for (int32_t id = 91; id <= 99; ++id) wanted.push_back(id);
+    for (int32_t id = 120; id <= 124; ++id) wanted.push_back(id);
+    for (const int32_t id : wanted) EXPECT_TRUE(classes.count(id)) << "class " << id;
+    EXPECT_TRUE(effects.count(9)) << "the net";
+    EXPECT_TRUE(effects.count(28)) << "the exit token";
+    // The hunter's record names its script, and the script is there.
+    const std::string record = test_support::RunAndCapture(
+        {std::string(TZB_BIN_DIR) + "/gpr", "raw", path.string(), "GeneralObject_Unit", "Hunter"}, {});
+    EXPECT_NE(record.find("Hunter.cpc"), std::string::npos);
+    EXPECT_TRUE(archive->Locate("Code_Unit", "Hunter"));
   }
 }
 

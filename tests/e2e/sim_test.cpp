@@ -56,7 +56,10 @@ TEST(Sim, CheckLevelsPlaysEveryLevelFresh) {
   const std::string out = Sim({"--subject", "Testfield", "--seed", "5", "--check-levels"});
   EXPECT_NE(out.find("{\"level\": 0, \"cleared\": true"), std::string::npos) << out;
   EXPECT_NE(out.find("{\"level\": 2, "), std::string::npos) << out;
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
+  EXPECT_NE(out.find("\"lives_lost\": "), std::string::npos) << out;
+  // Three levels, then the subject's line.
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << out;
+  EXPECT_NE(out.find("{\"levels\": 3, \"cleared\": 3, \"rank_correlation\": "), std::string::npos) << out;
 }
 
 TEST(Sim, AGameWithoutInputLosesItsLivesAndEndsAtTheMenu) {

@@ -89,4 +89,39 @@ TEST_F(ObjectDrawTest, HiddenObjectsAndObjectsWithoutPictureDrawNothing) {
   EXPECT_EQ(InkCorner(), (TPoint{-1, -1}));
 }
 
+// Five eighths of the paper colour, as a shadow leaves it.
+platform::Color565 Shaded(platform::Color565 c) {
+  return static_cast<platform::Color565>(((c >> 1) & 0x7BEF) + ((c >> 3) & 0x18E3));
+}
+
+TEST_F(ObjectDrawTest, AShadowDarkensWhatLiesUnderTheShapeDownAndToTheRight) {
+  TGPObject* o = PlaceWithPicture(0, 0, 2, TRect{0, 0, 10, 10});
+  o->DrawShadow();
+  const platform::Surface& s = display.GetSurface();
+  // The picture lies at (34, 48); its shadow 3 right and 4 down, without the see-through pixel.
+  EXPECT_EQ(s.Row(48 + 4)[34 + 3], kPaper);
+  EXPECT_EQ(s.Row(48 + 4)[34 + 4], Shaded(kPaper));
+  EXPECT_EQ(s.Row(48 + 13)[34 + 12], Shaded(kPaper));
+  EXPECT_EQ(s.Row(48 + 14)[34 + 12], kPaper);
+  EXPECT_EQ(InkCorner(), (TPoint{-1, -1}));  // a shadow draws no ink
+}
+
+TEST_F(ObjectDrawTest, NothingOfTheFieldIsDrawnOutsideItsFrameWhateverShakes) {
+  kernel->RunInBackground = true;
+  kernel->SetCondition(ck_Play);
+  TGPObject* o = PlaceWithPicture(-6, 100, 2, TRect{0, 0, 10, 10});
+  map->Vibration.ShakeX = -3;
+  o->Vibration.ShakeY = 2;
+  kernel->Draw();
+  const platform::Surface& s = display.GetSurface();
+  const TRect field = map->FieldOnScreen();
+  for (int32_t y = 0; y < s.Height(); ++y)
+    for (int32_t x = 0; x < field.Left - 4; ++x) ASSERT_NE(s.Row(y)[x], kInk) << x << ", " << y;
+  // The object's part inside the field shows, right at its edge; the frame lies around it.
+  EXPECT_EQ(s.Row(148 + 3)[field.Left], kInk);
+  EXPECT_NE(s.Row(148 + 3)[field.Left - 1], kInk);
+  EXPECT_NE(s.Row(field.Top - 2)[field.Left + 10], kPaper);
+  map->Vibration.ShakeX = 0;
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "anim/class_tables.h"
+#include "anim/image_registry.h"
+#include "platform/headless/headless_display.h"
 #include "support/engine_world.h"
 
 namespace {
@@ -114,6 +116,28 @@ TEST_F(Phantoms, ReleasingTheOwnerReturnsItsPhantoms) {
   kernel->ReleaseObject(pkObject, &brick);
   EXPECT_TRUE(phantom.InPool());
   EXPECT_EQ(brick.Children->Count(), 0);
+}
+
+// A spark placed by its offset from the object it hangs on has no place before it hangs on one:
+// it is not drawn at the screen's corner.
+TEST_F(Phantoms, AnOffsetPhantomWithoutItsObjectIsNotDrawn) {
+  platform::HeadlessDisplay display("test", 800, 600, "");
+  kernel->Display = &display;
+  TOneEffects& spark = Effect(10, siOffset, 0, 1);
+  spark.IDClasse = "Spark";
+  platform::Surface picture(8, 8);
+  picture.Fill(0x07E0);
+  kernel->EffectImages->Add("Spark", std::move(picture), 8, 8, false, 0);
+  display.GetSurface().Fill(0);
+  Take(10).DrawEffect(kernel.get());
+  EXPECT_EQ(display.GetSurface().Row(0)[0], 0);
+
+  DefineClass(12, 64, 32);
+  TGPObject& brick = Place(12, 100, 200);
+  Take(10, &brick).DrawEffect(&brick);
+  const TRect field = map->FieldOnScreen();
+  EXPECT_EQ(display.GetSurface().Row(field.Top + 200)[field.Left + 100], 0x07E0);
+  kernel->Display = nullptr;
 }
 
 }  // namespace

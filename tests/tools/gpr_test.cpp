@@ -264,7 +264,7 @@ TEST(Gpr, HelpExplainsEveryCommand) {
   TRun all = Gpr("--help");
   EXPECT_EQ(all.status, 0);
   for (const char* command : {"ls", "string", "int", "level", "layout", "pixset", "script", "component",
-                              "settings", "pack", "unpack"}) {
+                              "settings", "pack", "check", "unpack"}) {
     EXPECT_NE(all.out.find(std::string("gpr ") + command + " "), std::string::npos) << command;
     TRun one = Gpr(std::string(command) + " --help");
     EXPECT_EQ(one.status, 0) << command;
@@ -337,6 +337,37 @@ TEST(Gpr, AHandWrittenBrickGridPacksAndComesBack) {
   const fs::path again = kTmp / "grid_again.ig";
   ASSERT_EQ(Gpr("pack " + Q(back) + " " + Q(again)).status, 0);
   EXPECT_EQ(ReadWholeFile(again.string()), ReadWholeFile(packed.string()));
+}
+
+// gpr check names every fault of a folder with its file and line, and packs nothing; a sound
+// folder passes in silence.
+TEST(Gpr, CheckNamesEveryFaultWithItsFileAndLine) {
+  const fs::path dir = kTmp / "check";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "texts") << "# texts\nGood = yes\nno pair here\n";
+  std::ofstream(dir / "manifest") << "section Strings\n"
+                                     "  strings 409 texts\n"
+                                     "  strings 407 missing\n"
+                                     "  wrong X texts\n"
+                                     "  int Count seven\n"
+                                     "section Default\n"
+                                     "  int TypeIG 677787\n";
+  TRun r = Gpr("check " + Q(dir));
+  EXPECT_EQ(r.status, 1);
+  const std::string at = dir.string() + "/";
+  for (const std::string& fault :
+       {at + "texts: line 3: expected \"Key = text\"", at + "manifest: line 3: cannot read \"missing\"",
+        at + "manifest: line 4: unknown entry kind \"wrong\"",
+        at + "manifest: line 5: not an integer: \"seven\""})
+    EXPECT_NE(r.out.find(fault + "\n"), std::string::npos) << fault << "\n" << r.out;
+  EXPECT_FALSE(fs::exists(dir / "check.bif"));
+
+  std::ofstream(dir / "texts") << "Good = yes\n";
+  std::ofstream(dir / "manifest") << "section Strings\n  strings 409 texts\n";
+  r = Gpr("check " + Q(dir));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "");
 }
 
 TEST(Gpr, PackRefusesPathsOutsideTheSourceFolder) {

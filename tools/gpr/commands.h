@@ -17,4 +17,5 @@ int CmdScript(const TArgs& args);
 int CmdComponent(const TArgs& args);
 int CmdSettings(const TArgs& args);
 int CmdPack(const TArgs& args);
+int CmdCheck(const TArgs& args);
 int CmdUnpack(const TArgs& args);

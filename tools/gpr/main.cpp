@@ -56,6 +56,11 @@ const std::map<std::string, TCommand> kCommands = {
      {CmdPack, "pack SOURCE_DIR OUT",
       "Packs a source folder (its \"manifest\" lists sections and entries in order) into\n"
       "the archive OUT."}},
+    {"check",
+     {CmdCheck, "check SOURCE_DIR",
+      "Packs a source folder without writing anything and prints every fault it finds, one a\n"
+      "line: the folder's file and the line in it (a file's first fault, then the next file).\n"
+      "For a subject it also checks that \"TLC\" names the last level. Exits 1 when there is any."}},
     {"unpack",
      {CmdUnpack, "unpack ARCHIVE OUT_DIR",
       "Writes an archive's readable sources and manifest into OUT_DIR; packing them gives\n"

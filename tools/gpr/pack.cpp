@@ -35,6 +35,7 @@
 #include "data/byte_stream.h"
 #include "data/component_text.h"
 #include "data/data_stream.h"
+#include "levels/level_stream.h"
 #include "source_forms.h"
 #include "text_lines.h"
 
@@ -184,77 +185,106 @@ struct TLevelPlace {
   std::string section, entry, text;
 };
 
-void PackSection(const fs::path& dir, const std::vector<TTextLine>& lines, size_t& at,
-                 const std::string& section, TArchiveWriter& writer, std::vector<TLevelPlace>& levels) {
-  writer.AddSection(section);
-  while (at < lines.size() && lines[at].Indent > 0) {
-    const TTextLine& line = lines[at++];
-    auto t = Tokens(line.Text);
-    const std::string& kind = t[0];
-    auto need = [&](size_t n) {
-      if (t.size() != n) SourceError(line, "\"" + kind + "\" takes " + std::to_string(n - 1) + " values");
-    };
-    if (kind == "settings") {
-      need(2);
-      TArchiveWriter settings;
-      AddSettingsSection(settings, SettingsFromText(ReadText(SourcePath(dir, t[1], line))));
-      for (auto& e : settings.Sections().front().entries) writer.AddEntry(section, e.name, e.bytes);
-      continue;
-    }
-    if (kind == "strings") {
-      need(3);
-      std::string suffix = t[1] == "-" ? "" : "_" + t[1];
-      for (const auto& s : SplitSource(ReadText(SourcePath(dir, t[2], line)))) {
-        std::string key, value;
-        if (!SplitPair(s.Text, key, value)) SourceError(s, t[2] + ": expected \"Key = text\"");
-        writer.AddEntry(section, key + suffix, LongStringBytes(value));
-      }
-      continue;
-    }
-    if (kind == "int") {
-      need(3);
-      ByteWriter out;
-      out.I32(ParseInt(t[2], line));
-      writer.AddEntry(section, Unescape(t[1]), out.Take());
-      continue;
-    }
+// The text of a source file the manifest line names; a file that cannot be read is the line's
+// fault.
+std::string ReadSource(const fs::path& dir, const std::string& relative, const TTextLine& line) {
+  const fs::path path = SourcePath(dir, relative, line);
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) SourceError(line, "cannot read \"" + relative + "\"");
+  return ReadText(path);
+}
+
+// One manifest entry into the writer. A failure names the manifest line, or the source file and
+// its line.
+void PackEntry(const fs::path& dir, const TTextLine& line, const std::string& section, TArchiveWriter& writer,
+               std::vector<TLevelPlace>& levels) {
+  auto t = Tokens(line.Text);
+  const std::string& kind = t[0];
+  auto need = [&](size_t n) {
+    if (t.size() != n) SourceError(line, "\"" + kind + "\" takes " + std::to_string(n - 1) + " values");
+  };
+  if (kind == "settings") {
+    need(2);
+    TArchiveWriter settings;
+    AddSettingsSection(settings, SettingsFromText(ReadSource(dir, t[1], line)));
+    for (auto& e : settings.Sections().front().entries) writer.AddEntry(section, e.name, e.bytes);
+    return;
+  }
+  if (kind == "strings") {
     need(3);
-    std::string entry = Unescape(t[1]);
-    std::string text = ReadText(SourcePath(dir, t[2], line));
-    try {
-      if (kind == "raw")
-        writer.AddEntry(section, entry, Bytes(text));
-      else if (kind == "string")
-        writer.AddEntry(section, entry, LongStringBytes(text));
-      else if (kind == "pixset")
-        writer.AddEntry(section, entry, PixsetFromText(text));
-      else if (kind == "layout")
-        writer.AddEntry(section, entry, LayoutFromText(text));
-      else if (kind == "script")
-        writer.AddEntry(section, entry, ScriptFromText(text));
-      else if (kind == "component")
-        writer.AddEntry(section, entry, WriteComponentRecords(ComponentRecordsFromText(text)));
-      else if (kind == "level") {
-        writer.AddEntry(section, entry, LevelFromText(text, 0));
-        levels.push_back({section, entry, text});
-      } else
-        SourceError(line, "unknown entry kind \"" + kind + "\"");
-    } catch (const EGprError& e) {
-      throw EGprError(t[2] + ": " + e.what());
+    std::string suffix = t[1] == "-" ? "" : "_" + t[1];
+    for (const auto& s : SplitSource(ReadSource(dir, t[2], line))) {
+      std::string key, value;
+      if (!SplitPair(s.Text, key, value))
+        throw EGprError(t[2] + ": line " + std::to_string(s.Number) + ": expected \"Key = text\"");
+      writer.AddEntry(section, key + suffix, LongStringBytes(value));
     }
+    return;
+  }
+  if (kind == "int") {
+    need(3);
+    ByteWriter out;
+    out.I32(ParseInt(t[2], line));
+    writer.AddEntry(section, Unescape(t[1]), out.Take());
+    return;
+  }
+  need(3);
+  if (kind != "raw" && kind != "string" && kind != "pixset" && kind != "layout" && kind != "script" &&
+      kind != "component" && kind != "level")
+    SourceError(line, "unknown entry kind \"" + kind + "\"");
+  std::string entry = Unescape(t[1]);
+  std::string text = ReadSource(dir, t[2], line);
+  try {
+    if (kind == "raw")
+      writer.AddEntry(section, entry, Bytes(text));
+    else if (kind == "string")
+      writer.AddEntry(section, entry, LongStringBytes(text));
+    else if (kind == "pixset")
+      writer.AddEntry(section, entry, PixsetFromText(text));
+    else if (kind == "layout")
+      writer.AddEntry(section, entry, LayoutFromText(text));
+    else if (kind == "script")
+      writer.AddEntry(section, entry, ScriptFromText(text));
+    else if (kind == "component")
+      writer.AddEntry(section, entry, WriteComponentRecords(ComponentRecordsFromText(text)));
+    else {
+      writer.AddEntry(section, entry, LevelFromText(text, 0));
+      levels.push_back({section, entry, text});
+    }
+  } catch (const EGprError& e) {
+    throw EGprError(t[2] + ": " + e.what());
   }
 }
 
-std::vector<uint8_t> PackFolder(const fs::path& dir) {
+// A folder packed into an archive. With `errors`, a failing entry is noted there ("FILE: line N:
+// what", the manifest's lines named "manifest") and the rest is packed all the same, so that one
+// run shows every fault; without, the first failure is raised.
+std::vector<uint8_t> PackFolder(const fs::path& dir, std::vector<std::string>* errors = nullptr) {
   auto lines = SplitSource(ReadText(dir / kManifest));
   TArchiveWriter writer;
   std::vector<TLevelPlace> levels;
+  const auto attempt = [&](auto&& pack) {
+    if (errors == nullptr) return pack();
+    try {
+      pack();
+    } catch (const std::exception& e) {
+      const std::string what = e.what();
+      errors->push_back(what.starts_with("line ") ? std::string(kManifest) + ": " + what : what);
+    }
+  };
   for (size_t at = 0; at < lines.size();) {
     const TTextLine& line = lines[at++];
     auto t = Tokens(line.Text);
-    if (line.Indent != 0 || t.size() != 2 || t[0] != "section")
-      SourceError(line, "expected \"section Name\"");
-    PackSection(dir, lines, at, Unescape(t[1]), writer, levels);
+    if (line.Indent != 0 || t.size() != 2 || t[0] != "section") {
+      attempt([&] { SourceError(line, "expected \"section Name\""); });
+      continue;
+    }
+    const std::string section = Unescape(t[1]);
+    writer.AddSection(section);
+    while (at < lines.size() && lines[at].Indent > 0) {
+      const TTextLine& entry = lines[at++];
+      attempt([&] { PackEntry(dir, entry, section, writer, levels); });
+    }
   }
   if (levels.empty()) return writer.Build();
   // Level tables hold absolute offsets: lay the archive out once to learn where each level
@@ -417,6 +447,29 @@ int CmdPack(const TArgs& args) {
   if (args.size() != 2) throw EGprError("usage: gpr pack SOURCE_DIR OUT");
   WriteWholeFile(args[1], PackFolder(args[0]));
   return 0;
+}
+
+int CmdCheck(const TArgs& args) {
+  if (args.size() != 1) throw EGprError("usage: gpr check SOURCE_DIR");
+  const fs::path dir = args[0];
+  std::vector<std::string> errors;
+  const std::vector<uint8_t> bytes = PackFolder(dir, &errors);
+  // A subject's tuning values name its last level: the level check and the game's end rely on it.
+  if (errors.empty()) {
+    auto archive = ArchiveOver(bytes, dir.string());
+    if (archive->Locate("Subjects", "Subject") && archive->Locate("Default", "TLC")) {
+      const int32_t last = archive->ReadInteger("Default", "TLC");
+      archive->Locate("Subjects", "Subject");
+      TStreamHeader header = MakeStreamHeader(kLevelStreamVersion);
+      const int32_t count = TLevelStream("Subject", *archive, header).LevelCount();
+      if (last != count - 1)
+        errors.push_back(std::string(kManifest) + ": TLC is " + std::to_string(last) +
+                         ", but the last of the " + std::to_string(count) + " levels is " +
+                         std::to_string(count - 1));
+    }
+  }
+  for (const std::string& e : errors) std::cout << EscapedText((dir / "").string()) << EscapedText(e) << '\n';
+  return errors.empty() ? 0 : 1;
 }
 
 int CmdUnpack(const TArgs& args) {

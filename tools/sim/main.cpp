@@ -16,6 +16,7 @@
 #include "engine/phantom.h"
 #include "engine/weapon.h"
 #include "platform/sys/paths.h"
+#include "sim/level_check.h"
 #include "sim/simulation.h"
 
 namespace {
@@ -49,21 +50,18 @@ constexpr const char* kHelp =
     "  --save N           after the run, save the game into slot N (1 to 6), as the save screen does\n"
     "  --load N           continue the game saved in slot N instead of starting a new one\n"
     "                     (saved games live in TEZBROLIN_DATA, else $XDG_DATA_HOME/tezbrolin)\n"
-    "  --check-levels     play every level with the autopilot, each started fresh, up to three\n"
-    "                     games of at most 60000 ticks each; one JSON line per level: level,\n"
-    "                     cleared, ticks (of the last game), attempts, lives_lost (of the last game)\n"
+    "  --check-levels     play every level with the autopilot in five rounds (seeds N to N+4), each\n"
+    "                     round up to three fresh games of at most 60000 ticks; one JSON line per\n"
+    "                     level: level, cleared (in every round), ticks (median of the rounds),\n"
+    "                     lives_lost (all rounds), attempts (games, all rounds), difficulty (median\n"
+    "                     of ticks + 3000 per life lost); then one line: levels, cleared and\n"
+    "                     rank_correlation (Spearman, level number against difficulty)\n"
     "  --again            when a game ends, start a new one of the next subject of the resource\n"
     "                     folder (in name order, the first after the last) until --ticks\n"
     "  --pools N          every N ticks one JSON line: ticks, games, the objects, phantoms and\n"
     "                     weapons kept in the pools, and the resident memory in KiB\n"
     "  --help             this text\n"
     "Bad options or a missing subject: one line on standard error, exit status 2.\n";
-
-// Ticks an attempt at a level gets in --check-levels before it counts as not cleared, and the
-// fresh games a level gets: the autopilot is no perfect player, and a level it loses once to an
-// unlucky prize is still a level that can be cleared.
-constexpr int64_t kLevelTickLimit = 60000;
-constexpr int32_t kLevelAttempts = 3;
 
 int64_t Number(const std::string& option, const std::string& text, int64_t lo, int64_t hi) {
   try {
@@ -208,27 +206,7 @@ int main(int argc, char** argv) {
 
   if (options.CheckLevels) {
     TSimulation sim(options);
-    int32_t count = 1;
-    for (int32_t level = 0; level < count; ++level) {
-      int64_t ticks = 0;
-      int32_t attempt = 0;
-      bool cleared = false;
-      while (attempt < kLevelAttempts && !cleared) {
-        // Each attempt is a new game that starts at the level, once the last one's messages
-        // (awards, the end of the game) have been read.
-        sim.AnswerMessages(kLevelTickLimit);
-        sim.StartGame(level);
-        count = sim.LevelCount();
-        ++attempt;
-        const int64_t start = sim.Ticks();
-        while (sim.LevelsCleared() == 0 && !sim.GameEnded() && sim.Ticks() - start < kLevelTickLimit)
-          sim.Tick(nullptr);
-        ticks = sim.Ticks() - start;
-        cleared = sim.LevelsCleared() > 0;
-      }
-      std::printf("{\"level\": %d, \"cleared\": %s, \"ticks\": %lld, \"attempts\": %d, \"lives_lost\": %d}\n",
-                  level, cleared ? "true" : "false", static_cast<long long>(ticks), attempt, sim.LivesLost());
-    }
+    CheckLevels(sim, options.Seed);
     return 0;
   }
 

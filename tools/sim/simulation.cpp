@@ -126,6 +126,13 @@ void TSimulation::SettleMenu(bool shown) {
 }
 
 void TSimulation::StartGame(int32_t level) {
+  // A game that has ended goes back to the main menu first, as the player sees it, its last
+  // messages read: the menu coming up throws away whatever game is there, and must not find the
+  // new one.
+  if (form_.Session->GameOver) {
+    AnswerMessages(kSettleTicks * 10);
+    SettleMenu(true);
+  }
   if (!form_.BeginGame({subjectFile_, options_.Difficulty, options_.Player, level}))
     Fail("cannot open the subject " + subjectFile_);
   SettleMenu(false);
@@ -175,7 +182,7 @@ void TSimulation::Answer(TInputLine& line) {
 }
 
 void TSimulation::AnswerMessages(int64_t limit) {
-  for (int64_t t = 0; t < limit && MessageShown() && !Closed(); ++t) Tick(nullptr);
+  for (int64_t t = 0; t < limit && form_.MessageWaiting() && !Closed(); ++t) Tick(nullptr);
 }
 
 void TSimulation::Tick(const TInputLine* line) {
