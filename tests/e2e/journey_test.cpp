@@ -32,7 +32,7 @@ constexpr Point kMeadowRow{200, 190};  // the second subject: the big ones first
 constexpr Point kHardBox{385, 519}, kNameField{610, 427}, kStartButton{624, 559};
 constexpr Point kMessageOk{544, 410};
 constexpr Point kHelpBack{665, 560}, kSlot3{630, 172}, kSlotsBack{400, 560}, kOptionsOk{400, 555};
-constexpr Point kExitOk{351, 262};  // in the exit window
+constexpr Point kExitOk{351, 262};    // in the exit window
 constexpr Point kPanelName{660, 64};  // the player's name at the top of the side panel
 
 const char* const kName = "MIRA";
@@ -91,7 +91,8 @@ class Journey : public ::testing::Test {
   // The first shot in which the message screen has come up over `before` (or gone from it).
   TBitmapImage MessageChange(const std::string& name, const TBitmapImage& before) {
     return player_->ShotWhen(
-        name, [&](const TBitmapImage& shot) { return Changed(before, shot, 170, 150, 460, 300) > 40000; }, 10000);
+        name, [&](const TBitmapImage& shot) { return Changed(before, shot, 170, 150, 460, 300) > 40000; },
+        10000);
   }
   // The first shot that shows the main menu again: its title and button column as `menu` shows them
   // (the ball trail behind them moves and the button under the pointer lights).
@@ -102,7 +103,8 @@ class Journey : public ::testing::Test {
   // Back in play: the shot is much nearer to the game as `play` showed it than to `screen`.
   void ExpectBackInPlay(const TBitmapImage& play, const TBitmapImage& screen, const TBitmapImage& shot) {
     EXPECT_GT(Changed(screen, shot, 0, 0, 800, 600), kOtherScreen) << "the screen is gone";
-    EXPECT_LT(Changed(play, shot, 0, 0, 800, 600) * 3, Changed(screen, shot, 0, 0, 800, 600)) << "the game is back";
+    EXPECT_LT(Changed(play, shot, 0, 0, 800, 600) * 3, Changed(screen, shot, 0, 0, 800, 600))
+        << "the game is back";
     EXPECT_GT(Colours(shot, 0, 0, 800, 600), 100u);
   }
   // Escape on the main menu, the exit question answered with OK: the program ends well.
@@ -174,7 +176,8 @@ TEST_F(Journey, NewGameHelpSaveQuitLoadPlayOutAndTheMenusAfterwards) {
   EXPECT_GT(Colours(save, 550, 112, 160, 120), 2u) << "slot 3's picture";
   Click(kSlot3);
   const TBitmapImage saved = player.ShotWhen(
-      "09_saved", [&](const TBitmapImage& shot) { return Changed(save, shot, 540, 238, 180, 24) > 30; }, 10000);
+      "09_saved", [&](const TBitmapImage& shot) { return Changed(save, shot, 540, 238, 180, 24) > 30; },
+      10000);
   EXPECT_GT(Changed(save, saved, 540, 238, 180, 24), 30u) << "the player's name under slot 3";
   EXPECT_GT(Changed(save, saved, 550, 112, 160, 120), 1000u) << "the game's picture in slot 3";
   Click(kSlotsBack);

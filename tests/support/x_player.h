@@ -25,8 +25,9 @@ std::filesystem::path XTestRoot(const std::string& name);
 // wrote. Screenshots go to root/shots, the program's output to root/`logName`.
 class XPlayer {
  public:
-  XPlayer(const VirtualScreen& screen, const std::filesystem::path& root, const std::vector<std::string>& args,
-          const std::string& logName, const EnvironmentChanges& environment = {});
+  XPlayer(const VirtualScreen& screen, const std::filesystem::path& root,
+          const std::vector<std::string>& args, const std::string& logName,
+          const EnvironmentChanges& environment = {});
 
   ChildProcess& Game() { return *game_; }
 
