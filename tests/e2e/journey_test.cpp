@@ -126,6 +126,7 @@ class Journey : public ::testing::Test {
 
 TEST_F(Journey, NewGameHelpSaveQuitLoadPlayOutAndTheMenusAfterwards) {
   Start("first.log");
+  if (HasFatalFailure()) return;
   XPlayer& player = *player_;
 
   // The main menu.
@@ -199,6 +200,7 @@ TEST_F(Journey, NewGameHelpSaveQuitLoadPlayOutAndTheMenusAfterwards) {
 
   // Again on the same data: the saved game is in slot 3 and loads.
   Start("second.log");
+  if (HasFatalFailure()) return;
   XPlayer& again = *player_;
   const TBitmapImage menu2 = again.Shot("14_main_again");
   EXPECT_LT(Changed(menu, menu2, 0, 150, 800, 450), 40000u) << "the main menu";
