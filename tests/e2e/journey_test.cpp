@@ -62,7 +62,7 @@ std::string ReadText(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class Journey : public ::testing::Test {
+class JourneyOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test_support::XPlayerToolsAvailable()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
@@ -124,7 +124,7 @@ class Journey : public ::testing::Test {
   std::unique_ptr<XPlayer> player_;  // ends before its X server
 };
 
-TEST_F(Journey, NewGameHelpSaveQuitLoadPlayOutAndTheMenusAfterwards) {
+TEST_F(JourneyOnScreen, NewGameHelpSaveQuitLoadPlayOutAndTheMenusAfterwards) {
   Start("first.log");
   if (HasFatalFailure()) return;
   XPlayer& player = *player_;
