@@ -199,6 +199,7 @@ TEST_F(JourneyOnScreen, NewGameHelpSaveQuitLoadPlayOutAndTheMenusAfterwards) {
   if (HasFatalFailure()) return;
 
   // Again on the same data: the saved game is in slot 3 and loads.
+  const auto secondStart = fs::file_time_type::clock::now();
   Start("second.log");
   if (HasFatalFailure()) return;
   XPlayer& again = *player_;
@@ -260,6 +261,7 @@ TEST_F(JourneyOnScreen, NewGameHelpSaveQuitLoadPlayOutAndTheMenusAfterwards) {
   EXPECT_FALSE(settings.empty()) << out;
   EXPECT_TRUE(fs::exists(settings)) << settings;
   EXPECT_EQ(fs::path(settings).parent_path(), root_ / "data") << settings;
+  EXPECT_GE(fs::last_write_time(settings), secondStart) << "written at the end of the run";
 
   // A score that reached the top list is shown there under the player's name.
   const std::string page = LineAfter(out, "open: ");
