@@ -204,7 +204,7 @@ void TDlg_Tezbrolin::CreateOnlineServices() {
   settings.programFolder = ProgramFolder;
   settings.companyName = VersionInfo.CompanyName;
   settings.version = CurrentVersion;
-  settings.topList = GameLocalTopListValues(ProgramFolder);
+  settings.topList = GameLocalTopListValues(platform::UserDataFolder());
   // Without the library the game plays on and skips the top lists; the player is told once.
   Online.Create(settings, [this](const std::string& reason) {
     Trace("online services off: " + reason);

@@ -31,13 +31,13 @@ void Replace(BSTR& field, std::string_view text) {
 
 }  // namespace
 
-LocalTopListValues GameLocalTopListValues(const std::string& programFolder) {
+LocalTopListValues GameLocalTopListValues(const std::string& dataFolder) {
   // Kept enciphered like the program's other built-in names.
   const std::string pictures = DecipherString("13C7CFDDB1B1");
   const std::string size = DecipherString("6932");
   const std::string extension = DecipherString("2AAFCA");
   LocalTopListValues v;
-  v.HTMLDir = platform::JoinPath(programFolder, DecipherString("0ECADC89E2D9B4"));
+  v.HTMLDir = platform::JoinPath(dataFolder, DecipherString("0ECADC89E2D9B4"));
   v.MedalsDir = v.RanksDir = v.TemplateDir = v.LevelDir = pictures;
   v.MaxCount = DecipherString("68CF");
   v.FileName = DecipherString("2EAADCA9C2D9B49FE5DBAA");

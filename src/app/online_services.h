@@ -22,7 +22,7 @@ struct OnlineStartSettings {
   std::string programFolder;   // the folder of the program file
   std::string companyName;     // the maker, for the registry key
   std::string version;         // CurrentVersion
-  LocalTopListValues topList;  // usually GameLocalTopListValues(programFolder)
+  LocalTopListValues topList;  // usually GameLocalTopListValues(the user data folder)
 };
 
 // One finished game as the top list keeps it; texts as the game shows them.
@@ -34,8 +34,9 @@ struct TopListEntry {
   std::string date, name, difficulty, score, rank, medals;
 };
 
-// The game's own local top list setup: the page in the program folder's top list folder.
-LocalTopListValues GameLocalTopListValues(const std::string& programFolder);
+// The game's own local top list setup: the page in the top list folder of `dataFolder`, the user's
+// own, since the program folder may be read-only and is shared by every user.
+LocalTopListValues GameLocalTopListValues(const std::string& dataFolder);
 
 class OnlineServices {
  public:

@@ -219,6 +219,8 @@ TLoadResult LoadGame(TGameSession& session, int32_t slot) {
   if (kernel.LevelResource || kernel.LevelStream) kernel.DestroyGames();
   kernel.HideInterface("Load_Games");
   session.BeginPlay();
+  // The side panels, built while the game is set up, name the player of the saved game.
+  GameRecord().PlayerName = saved.Record.PlayerName;
   kernel.CreateGames(subject);
   if (!kernel.LevelStream) return result;
   const void* selected = GameRecord().SelectedSubject;

@@ -2,157 +2,30 @@
 // the pointer is moved and clicked and keys are typed with xdotool, and each screen is checked
 // on a screenshot (drawn, not blank, and showing what the step should have changed).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <set>
-#include <thread>
 
-#include "data/bitmap_codec.h"
 #include "platform/sys/single_instance.h"
-#include "support/child_process.h"
-#include "support/virtual_screen.h"
+#include "support/x_player.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-std::vector<uint8_t> ReadFileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The game under test and what the test does to it.
-class Player {
- public:
-  Player(const test_support::VirtualScreen& screen, const fs::path& root, const std::string& language)
-      : display_(screen.Display()), shots_(root / "shots") {
-    fs::create_directories(shots_);
-    fs::create_directories(root / "run");
-    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
-    game_ = std::make_unique<test_support::ChildProcess>(
-        std::vector<std::string>{(fs::path(TZB_BIN_DIR) / "tezbrolin").string(), "Lang", language},
-        std::map<std::string, std::optional<std::string>>{
-            {"DISPLAY", display_},
-            {"TEZBROLIN_BACKEND", "sdl"},
-            {"SDL_AUDIODRIVER", "dummy"},
-            {"TEZBROLIN_TRACE", "1"},
-            {"TEZBROLIN_DEMO", std::nullopt},
-            {"TEZBROLIN_REGISTRY", (root / "user.reg").string()},
-            {"TEZBROLIN_DATA", (root / "data").string()},
-            {"XDG_RUNTIME_DIR", (root / "run").string()}},
-        (root / ("log" + language)).string());
-  }
-
-  test_support::ChildProcess& Game() { return *game_; }
-
-  std::string Xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return test_support::RunAndCapture(argv, {{"DISPLAY", display_}});
-  }
-
-  // The game window's id, once it is shown.
-  bool FindWindow() {
-    for (int i = 0; i < 100 && window_.empty(); ++i) {
-      std::string id = Xdotool({"search", "--onlyvisible", "--name", "^Tezbrolin"});
-      if (const size_t end = id.find('\n'); end != std::string::npos) id.resize(end);
-      window_ = id;
-      if (window_.empty()) std::this_thread::sleep_for(100ms);
-    }
-    if (window_.empty()) return false;
-    // Without a window manager the window is given the keyboard directly.
-    Xdotool({"windowfocus", "--sync", window_});
-    std::this_thread::sleep_for(500ms);
-    return true;
-  }
-
-  // A press long enough for the screens, which look at the button once per drawn frame.
-  void Click(int x, int y) {
-    Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(150ms);
-    Xdotool({"mousedown", "1"});
-    std::this_thread::sleep_for(120ms);
-    Xdotool({"mouseup", "1"});
-    std::this_thread::sleep_for(400ms);
-  }
-
-  void Key(const std::string& key) {
-    Xdotool({"key", "--clearmodifiers", key});
-    std::this_thread::sleep_for(400ms);
-  }
-
-  // The game window's client area as the screen shows it now, saved under `name` as well.
-  TBitmapImage Shot(const std::string& name) {
-    std::this_thread::sleep_for(300ms);
-    const fs::path file = shots_ / (name + ".bmp");
-    test_support::RunAndCapture({"import", "-display", display_, "-window", "root", "-crop", "800x600+112+84",
-                                 "+repage", "BMP3:" + file.string()},
-                                {});
-    return DecodeBitmap(ReadFileBytes(file));
-  }
-
- private:
-  std::string display_;
-  fs::path shots_;
-  std::string window_;
-  std::unique_ptr<test_support::ChildProcess> game_;
-};
-
-// Distinct colours inside a rectangle: text and pictures give many, a blank area one or two.
-size_t Colours(const TBitmapImage& shot, int x, int y, int w, int h) {
-  std::set<uint16_t> colours;
-  for (int yy = y; yy < y + h && yy < shot.Height; ++yy)
-    for (int xx = x; xx < x + w && xx < shot.Width; ++xx) colours.insert(shot.Pixel(xx, yy));
-  return colours.size();
-}
-
-// Pixels of a rectangle that differ between two shots.
-size_t Changed(const TBitmapImage& a, const TBitmapImage& b, int x, int y, int w, int h) {
-  size_t changed = 0;
-  for (int yy = y; yy < y + h && yy < a.Height && yy < b.Height; ++yy)
-    for (int xx = x; xx < x + w && xx < a.Width && xx < b.Width; ++xx)
-      changed += a.Pixel(xx, yy) != b.Pixel(xx, yy);
-  return changed;
-}
-
-// Bright pixels (text on the dark screens) in a rectangle.
-size_t Bright(const TBitmapImage& shot, int x, int y, int w, int h) {
-  size_t bright = 0;
-  for (int yy = y; yy < y + h && yy < shot.Height; ++yy)
-    for (int xx = x; xx < x + w && xx < shot.Width; ++xx) {
-      const uint16_t p = shot.Pixel(xx, yy);
-      bright += ((p >> 11) & 31) + ((p >> 5) & 63) / 2 + (p & 31) > 60;
-    }
-  return bright;
-}
-
-bool ToolsAvailable() {
-  return test_support::ProgramAvailable("Xvfb") && test_support::ProgramAvailable("xdotool") &&
-         test_support::ProgramAvailable("import");
-}
-
-fs::path TestRoot(const std::string& name) {
-  const fs::path root = fs::path(TZB_TEST_TMP) / (name + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
-  return root;
-}
+using test_support::Bright;
+using test_support::Changed;
+using test_support::Colours;
+using Player = test_support::XPlayer;
 
 // A fresh folder, a virtual X server and the game in English on it, its window found.
 class Screens : public ::testing::Test {
  protected:
   void StartGame(const std::string& name) {
-    if (!ToolsAvailable()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
-    root_ = TestRoot(name);
+    if (!test_support::XPlayerToolsAvailable()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+    root_ = test_support::XTestRoot(name);
     screen_ = std::make_unique<test_support::VirtualScreen>((root_ / "xvfb.log").string());
     ASSERT_FALSE(screen_->Display().empty()) << "Xvfb did not start";
-    player_ = std::make_unique<Player>(*screen_, root_, "409");
+    player_ = std::make_unique<Player>(*screen_, root_, std::vector<std::string>{"Lang", "409"}, "log409");
     ASSERT_TRUE(player_->Game().Started());
     ASSERT_TRUE(player_->FindWindow()) << player_->Game().Output();
   }
@@ -209,20 +82,13 @@ TEST_F(Screens, MenusOptionsHelpCreditsAndTheExitWindow) {
 
   // Escape on the main menu opens the shaped exit window, a second window; OK ends the program.
   player.Key("Escape");
-  std::string box;
-  for (int i = 0; i < 50 && box.empty(); ++i) {
-    box = player.Xdotool({"search", "--onlyvisible", "--name", "^Exit$"});
-    std::this_thread::sleep_for(100ms);
-  }
+  const std::string box = player.WaitForWindow("^Exit$", 5000);
   ASSERT_FALSE(box.empty()) << "the exit window";
-  box.resize(box.find('\n'));
   const TBitmapImage question = player.Shot("exit_question");
   EXPECT_GT(Changed(home, question, 180, 150, 440, 300), 20000u) << "the window over the menu";
   // Its corners are cut away: the menu shows through at the top left of its rectangle.
   EXPECT_LT(Changed(home, question, 292 - 112 + 2, 234 - 84 + 2, 10, 10), 10u) << "a shaped window";
-  player.Xdotool({"mousemove", "--window", box, "351", "262"});
-  std::this_thread::sleep_for(150ms);
-  player.Xdotool({"click", "1"});
+  player.ClickInWindow(box, 351, 262);
   EXPECT_EQ(player.Game().Wait(10000), 0) << player.Game().Output();
 }
 

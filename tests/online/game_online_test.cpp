@@ -82,7 +82,8 @@ TEST_P(GameOnlineTest, StartsWithOrWithoutTheLibrary) {
   EXPECT_EQ(store.OpenKey("\\SOFTWARE\\Dovetrel\\tezbrolin\\Local Top List", false), withLibrary)
       << "the game set up its local top list through the library";
   if (withLibrary) {
-    EXPECT_EQ(fs::path(store.ReadString("HTMLDir")).parent_path(), root_ / "bin");
+    // The page is the user's own: the program folder is only read.
+    EXPECT_EQ(fs::path(store.ReadString("HTMLDir")).parent_path(), root_ / "data");
     EXPECT_TRUE(fs::is_directory(store.ReadString("HTMLDir")));
   }
 
