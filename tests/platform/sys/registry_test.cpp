@@ -343,12 +343,12 @@ TEST_F(RegistryTest, DeepKeysAreReadWithTheirParents) {
   const auto tree = platform::ParseRegText(text);
   std::string path = "Deep";
   for (int i = 0; i < 300; ++i) {
-    ASSERT_NE(tree.Find(path), nullptr) << i;
+    ASSERT_TRUE(tree.Exists(path)) << i;
     path += "\\k";
   }
   ASSERT_NE(tree.Find(path), nullptr);
   EXPECT_EQ(tree.Find(path)->values.size(), 1u);
-  EXPECT_EQ(tree.Keys().size(), 301u);
+  EXPECT_EQ(tree.Keys().size(), 1u) << "the parents are implied, not stored once per level";
   EXPECT_THROW(platform::ParseRegText("WINE REGISTRY Version 2\n" + DeepKey(600)),
                platform::ERegistryException);
 }
