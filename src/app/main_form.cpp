@@ -93,7 +93,8 @@ void TDlg_Tezbrolin::FormCreate() {
   // this one ends at once: two copies would write the same settings and saved games. Copies
   // with data folders of their own (test runs side by side) do not see each other.
   instance_ = std::make_unique<platform::SingleInstance>(
-      platform::SingleInstance::NameForFolder(kInstanceName, platform::UserDataFolder()));
+      platform::SingleInstance::NameForFolder(kInstanceName, platform::UserDataFolder()), "",
+      platform::UserDataFolder());
   if (!instance_->BecomeFirst()) {
     instance_->Signal(platform::SingleInstance::Message::Restore);
     Trace("another copy is running; asked it to come to the front");
