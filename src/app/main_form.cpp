@@ -280,7 +280,10 @@ void TDlg_Tezbrolin::SaveSettings() {
 
 void TDlg_Tezbrolin::StartScreens() {
   const std::string fonts = platform::JoinPath(ResourceFolder(), "Fonts");
-  platform::Fonts::System().UseFolder(fonts);
+  if (!platform::Fonts::System().UseFolder(fonts)) {
+    const TSystemMessage missing = MissingFontsMessage(fonts);
+    platform::ShowMessageBox(missing.Caption, missing.Text, DXDrawGP.get());
+  }
   Kernel->FontsFolder = fonts;
   Kernel->AddFontResource = [](const std::string& path) {
     return platform::Fonts::System().AddFontFile(path);
