@@ -7,6 +7,7 @@
 #include "anim/formats/class_descriptions.h"
 #include "anim/formats/picture_set.h"
 #include "app/game_record.h"
+#include "app/subject_check.h"
 #include "audio/sound_numbers.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
@@ -209,6 +210,7 @@ void TGameSession::StartNewGame() {
     Kernel.Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
   SetFieldValue(GameFields().DifficultyField, static_cast<int32_t>(record.Difficulty));
   if (record.SubjectFile.empty() || record.SelectedSubject == nullptr) return;
+  if (RefuseDamagedSubject(platform::JoinPath(ResourceFolder, record.SubjectFile), Host)) return;
   Kernel.HideInterface("NewGames");
   // The menus' own key handler comes back when the game ends.
   if (Kernel.OnDXKeyDown.Owner() != this) menuInput_ = Kernel.OnDXKeyDown;
