@@ -124,43 +124,21 @@ std::unique_ptr<TGPGeneralObject> LoadClassRecord(TGPResource* archive, int32_t 
   return record;
 }
 
-namespace {
-
-// Reads each entry of the section with `read`; the first that raises is described.
-template <typename Read>
-std::string FirstDamagedEntry(TGPResource& archive, std::string_view section, Read&& read) {
-  TGPHashCollection* directory = archive.GetSection(section);
-  if (directory == nullptr) return "";
-  for (int32_t i = 0; i < directory->ItemCount(); ++i) {
-    const std::string& name = directory->Item(i)->Name();
-    std::string damage = "section \"" + std::string(section) + "\", class \"" + name + "\": ";
-    try {
-      if (!archive.Locate(section, name)) return damage + "the entry lies outside the file";
-      read(static_cast<TStream&>(archive));
-    } catch (const std::exception& e) {
-      return damage + e.what();
-    }
-  }
-  return "";
-}
-
-}  // namespace
-
 std::string FindDamagedClass(TGPResource& archive) {
   std::string damage;
   for (const TClassSource* source : {&kObjectClasses, &kElementClasses}) {
     const int32_t count = source->Components;
-    damage = FirstDamagedEntry(archive, source->Section,
-                               [count](TStream& stream) { ReadDescriptions<TOneSlide>(stream, count); });
+    damage = FindDamagedEntry(archive, source->Section, "class",
+                              [count](TStream& stream) { ReadDescriptions<TOneSlide>(stream, count); });
     if (!damage.empty()) return damage;
   }
-  damage = FirstDamagedEntry(archive, kClassRecords,
-                             [](TStream& stream) { ReadDescriptions<TGPGeneralObject>(stream, 1); });
+  damage = FindDamagedEntry(archive, kClassRecords, "class",
+                            [](TStream& stream) { ReadDescriptions<TGPGeneralObject>(stream, 1); });
   if (damage.empty())
-    damage = FirstDamagedEntry(archive, kEffectClasses.Section,
-                               [](TStream& stream) { ReadDescriptions<TOneEffects>(stream, 1); });
+    damage = FindDamagedEntry(archive, kEffectClasses.Section, "class",
+                              [](TStream& stream) { ReadDescriptions<TOneEffects>(stream, 1); });
   if (damage.empty())
-    damage = FirstDamagedEntry(archive, kInterfaceClasses.Section,
-                               [](TStream& stream) { ReadDescriptions<TOneInterface>(stream, 1); });
+    damage = FindDamagedEntry(archive, kInterfaceClasses.Section, "class",
+                              [](TStream& stream) { ReadDescriptions<TOneInterface>(stream, 1); });
   return damage;
 }

@@ -142,19 +142,21 @@ void TDlg_Tezbrolin::FormCreate() {
       Trace("the main archive is in use by another copy: read beside it");
     }
   }
-  if (Archive->Status != TGPResource::kStatusOpen) {
+  // Damaged texts are said at once, naming the entry, and end the program, as for the header.
+  const std::string damage = Archive->Status == TGPResource::kStatusOpen ? FindDamagedString(*Archive) : "";
+  if (Archive->Status != TGPResource::kStatusOpen || !damage.empty()) {
     Archive.reset();
-    ShowSystemMessage(-1, 0, archiveName);
+    ShowSystemMessage(-1, 0, damage.empty() ? archiveName : archiveName + " (" + damage + ")");
     return;
   }
   CreateOnlineServices();
   if (Archive->Locate("Strings", "PixSetGP")) {
     try {
       LoadPictureSet("", Archive.get());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // An unreadable picture set is a damaged archive: say so and end, as for the header.
       Archive.reset();
-      ShowSystemMessage(-1, 0, archiveName);
+      ShowSystemMessage(-1, 0, archiveName + " (section \"Strings\", entry \"PixSetGP\": " + e.what() + ")");
       return;
     }
   }

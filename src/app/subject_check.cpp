@@ -19,9 +19,11 @@ bool RefuseDamagedSubject(const std::string& subjectPath, const TSessionHost& ho
   const std::string fileName = path.filename().string();
   std::string damage;
   try {
-    TGPResource archive(platform::FindFileIgnoringCase(path.parent_path().string(), fileName), fmOpenReadShared);
+    TGPResource archive(platform::FindFileIgnoringCase(path.parent_path().string(), fileName),
+                        fmOpenReadShared);
     if (archive.Status != TGPResource::kStatusOpen) return false;
     damage = FindDamagedClass(archive);
+    if (damage.empty()) damage = FindDamagedString(archive);
   } catch (const std::exception&) {
     return false;
   }

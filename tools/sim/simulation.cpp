@@ -79,7 +79,11 @@ TSimulation::TSimulation(const TSimOptions& options, const std::string& resource
   if (archive_->Status != TGPResource::kStatusOpen) {
     archive_.reset();
   } else if (archive_->Locate("Strings", "PixSetGP")) {
-    LoadPictureSet("", archive_.get());
+    try {
+      LoadPictureSet("", archive_.get());
+    } catch (const std::exception& e) {
+      Fail(archive_->FileName + ": section \"Strings\", entry \"PixSetGP\": " + e.what());
+    }
   }
   kernel_ = std::make_unique<TGPKernel>(&display_, nullptr, &input_);
   InstallOrders();  // into the kernel's new world
@@ -95,8 +99,8 @@ TSimulation::TSimulation(const TSimOptions& options, const std::string& resource
   display_.Show();
 
   TSessionHost host;
-  host.ShowSystemMessage = [subjectFile](int32_t, int32_t, const std::string&) {
-    Fail("cannot open the subject " + subjectFile);
+  host.ShowSystemMessage = [subjectFile](int32_t, int32_t, const std::string& argument) {
+    Fail("cannot open the subject " + subjectFile + (argument == subjectFile ? "" : ": " + argument));
   };
   host.ShowGameMessage = [](int32_t, int32_t, const std::vector<std::string>&, std::function<void()> onOk,
                             std::function<void()> onHide) {
