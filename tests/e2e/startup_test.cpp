@@ -24,7 +24,7 @@ constexpr const char* kArchiveName = "tezbrolin.bif";
 // A small well-formed main archive, made with the archive writer.
 std::vector<uint8_t> GoodArchiveBytes() {
   TArchiveWriter writer;
-  writer.AddEntry("Strings", "Title", {'T', 'e', 's', 't'});
+  writer.AddEntry("Strings", "Title", {4, 0, 0, 0, 'T', 'e', 's', 't'});  // a long string
   writer.AddEntry("Cfg", "Empty", {0, 0, 0, 0});
   return writer.Build();
 }
@@ -46,6 +46,9 @@ class ProgramFolder : public ::testing::Test {
     fs::create_directories(root_ / "run");
     fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     fs::copy_file(fs::path(TZB_BIN_DIR) / "tezbrolin", Program());
+    // The fonts of an installation: without them the game says so in a box that waits for OK.
+    fs::create_directory_symlink(fs::path(TZB_BIN_DIR) / "Resource" / "Fonts",
+                                 root_ / "bin" / "Resource" / "Fonts");
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -105,8 +108,14 @@ TEST_F(ProgramFolder, MissingOrDamagedArchiveEndsWithMessageNamingIt) {
       {"unreadable picture set",
        [](const fs::path& a) {
          TArchiveWriter writer;
-         writer.AddEntry("Strings", "Title", {'T'});
+         writer.AddEntry("Strings", "Title", {1, 0, 0, 0, 'T'});
          writer.AddEntry("Strings", "PixSetGP", {'n', 'o', 'p', 'e'});
+         WriteBytes(a, writer.Build());
+       }},
+      {"a text 16 million bytes long",
+       [](const fs::path& a) {
+         TArchiveWriter writer;
+         writer.AddEntry("Strings", "Title", {0, 0, 0, 1, 'T'});
          WriteBytes(a, writer.Build());
        }},
       {"truncated directory",

@@ -25,8 +25,11 @@ class GameOnlineTest : public KolvatraTest, public ::testing::WithParamInterface
     fs::create_directories(root_ / "run");
     fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     fs::copy_file(TZB_BIN_DIR "/tezbrolin", root_ / "bin" / "tezbrolin");
+    // The fonts of an installation: without them the game says so in a box that waits for OK.
+    fs::create_directory_symlink(fs::path(TZB_BIN_DIR) / "Resource" / "Fonts",
+                                 root_ / "bin" / "Resource" / "Fonts");
     TArchiveWriter writer;
-    writer.AddEntry("Strings", "Title", {'T', 'e', 's', 't'});
+    writer.AddEntry("Strings", "Title", {4, 0, 0, 0, 'T', 'e', 's', 't'});  // a long string
     writer.AddEntry("Cfg", "Empty", {0, 0, 0, 0});
     const std::vector<uint8_t> bytes = writer.Build();
     std::ofstream(root_ / "bin" / "Resource" / "tezbrolin.bif", std::ios::binary)
