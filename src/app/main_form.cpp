@@ -267,10 +267,14 @@ void TDlg_Tezbrolin::LoadSettings() {
 
 void TDlg_Tezbrolin::SaveSettings() {
   if (!Kernel || !Session) return;
-  // A settings archive that cannot be written loses this run's changes; the program still ends.
+  // A settings archive that cannot be written loses this run's changes: the player is told, and
+  // the program still ends.
+  std::string why;
   if (!SettingsArchive.empty() &&
-      !WriteSettings(SettingsArchive, GatherSettings(Settings, *Kernel, *Session, MouseCapture)))
-    Trace("settings not written");
+      !WriteSettings(SettingsArchive, GatherSettings(Settings, *Kernel, *Session, MouseCapture), &why)) {
+    const TSystemMessage failed = SettingsNotWrittenMessage(SettingsArchive, why);
+    platform::ShowMessageBox(failed.Caption, failed.Text, DXDrawGP.get());
+  }
   try {
     platform::Registry registry;
     SaveRegistryFlags(registry, RegistryFlagsKey(VersionInfo.CompanyName, VersionInfo.ProductName),

@@ -107,3 +107,8 @@ TSystemMessage MissingFontsMessage(const std::string& folder) {
           "No font file was found in " + folder +
               ", so the game's texts cannot be shown. Please install the game again."};
 }
+
+TSystemMessage SettingsNotWrittenMessage(const std::string& archive, const std::string& why) {
+  return {SystemMessageText(5, "").Caption,
+          "The settings of this game could not be written to " + archive + ": " + why + "."};
+}

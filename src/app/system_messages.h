@@ -17,3 +17,6 @@ TSystemMessage SystemMessageText(int index, const std::string& argument);
 // The fonts folder holds no font file, so every text would stay blank: said once at start,
 // naming the folder, and the game goes on.
 TSystemMessage MissingFontsMessage(const std::string& folder);
+
+// The settings of this run could not be written at shutdown: said before the program ends.
+TSystemMessage SettingsNotWrittenMessage(const std::string& archive, const std::string& why);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,25 @@ bool IsLeftoverTemporary(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+std::string SetAsideName(const std::string& path) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::gmtime_r(&now, &tm);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::string name = path + ".damaged-" + stamp;
+  std::error_code ec;
+  for (int i = 2; std::filesystem::exists(name, ec); ++i)
+    name = path + ".damaged-" + stamp + "-" + std::to_string(i);
+  return name;
+}
+
+std::string WriteFailureText(int error) {
+  if (error == ENOSPC || error == EDQUOT) return "the disk is full";
+  if (error == EACCES || error == EPERM || error == EROFS) return "the folder may not be written";
+  return error != 0 ? std::strerror(error) : "the file cannot be written";
+}
 
 int RemoveInterruptedWrites(const std::string& folder) {
   int removed = 0;

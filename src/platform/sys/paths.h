@@ -34,6 +34,13 @@ std::string UserDataFile(std::string_view name, std::string_view shippedFolder);
 // stays as it was).
 bool WriteFileDurably(const std::string& path, const void* bytes, size_t size);
 
+// A free name beside `path` for a damaged file kept aside: "<path>.damaged-<UTC time>", with a
+// number added when that is taken.
+std::string SetAsideName(const std::string& path);
+
+// One line for the player on why a write failed, from the errno it left (0: no reason known).
+std::string WriteFailureText(int error);
+
 // Removes from `folder` the temporary files of writes that ended halfway (a program killed while
 // writing): only those no writer holds any more. Returns how many went.
 int RemoveInterruptedWrites(const std::string& folder);

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -19,6 +18,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
 namespace platform {
@@ -336,18 +336,6 @@ LoadedFile ReadWholeFile(const std::string& path) {
   }
   ::close(fd);
   return f;
-}
-
-std::string SetAsideName(const std::string& path) {
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  ::gmtime_r(&now, &tm);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string name = path + ".damaged-" + stamp;
-  for (int i = 2; std::filesystem::exists(name); ++i)
-    name = path + ".damaged-" + stamp + "-" + std::to_string(i);
-  return name;
 }
 
 void WriteAll(int fd, std::string_view data, const std::string& path) {
