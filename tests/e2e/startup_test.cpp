@@ -1,6 +1,7 @@
 // The real program, started the way a player starts it: in a program folder of its own with a
 // Resource/ folder beside it, under a virtual X server when one is installed.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +158,36 @@ TEST_F(ProgramFolder, HeadlessGameDrawsAndEndsOnTheTerminateMessage) {
   SendTerminate();
   EXPECT_EQ(game->Wait(10000), 0) << game->Output();
   EXPECT_NE(game->Output().find("FormDestroy"), std::string::npos);
+}
+
+TEST_F(ProgramFolder, StopSignalsEndTheGameInOrderWithItsSettingsWritten) {
+  WriteGoodArchive();
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove_all(root_ / "data");
+    auto game = Start(BaseEnvironment("headless"), "log_" + std::to_string(signal));
+    ASSERT_TRUE(game->WaitForOutput("engine started", 20000)) << game->Output();
+    const fs::path settings = root_ / "data" / "settings.bif";
+    ASSERT_TRUE(fs::exists(settings));
+    fs::remove(settings);  // written again only by the orderly shutdown
+    game->Signal(signal);
+    EXPECT_EQ(game->Wait(10000), 0) << game->Output();
+    EXPECT_NE(game->Output().find("FormDestroy"), std::string::npos);
+    EXPECT_TRUE(fs::exists(settings)) << "the settings of the run were written";
+  }
+}
+
+TEST_F(ProgramFolder, MissingFontsAreSaidAtStartNamingTheFolder) {
+  WriteGoodArchive();
+  fs::remove(root_ / "bin" / "Resource" / "Fonts");
+  auto game = Start(BaseEnvironment("headless"), "log");
+  ASSERT_TRUE(game->WaitForOutput("engine started", 20000)) << game->Output();
+  const std::string output = game->Output();
+  EXPECT_NE(output.find("No font file was found in " + (root_ / "bin" / "Resource" / "Fonts").string()),
+            std::string::npos)
+      << output;
+  SendTerminate();
+  EXPECT_EQ(game->Wait(10000), 0) << game->Output();
 }
 
 TEST_F(ProgramFolder, ASubjectThatIsANamedPipeDoesNotHoldTheGame) {
