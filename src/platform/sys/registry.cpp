@@ -460,10 +460,11 @@ class TreeBuilder {
     const auto it = values_[k].find(LowerAscii(name));
     if (it == values_[k].end()) return;
     std::vector<RegValue>& values = keys_[k].values;
-    values.erase(values.begin() + static_cast<std::ptrdiff_t>(it->second));
+    const size_t erased = it->second;
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(erased));
     values_[k].erase(it);
     for (auto& [name, at] : values_[k])
-      if (at > it->second) --at;
+      if (at > erased) --at;
   }
   // Sorted by path ignoring case; parents are implied by their children.
   std::vector<RegKey> Finish() {

@@ -298,6 +298,8 @@ TEST_F(RegistryTest, DamagedLinesAreSetAsideAndEverythingElseKept) {
       {"unterminated text", "[Unrelated] 0\n\"x\"=\"no end\n", false},
       {"NUL byte in a value", std::string("[Unrelated] 0\n\"x\"=\"a") + '\0' + "b\"\n", false},
       {"broken hex continuation", "[Unrelated] 0\n\"x\"=hex:01,02,\\\n  zz\n", false},
+      {"broken hex continuation among other values",
+       "[Unrelated] 0\n\"a\"=\"1\"\n\"x\"=hex:01,02,\\\n  zz\n\"b\"=\"2\"\n", false},
       {"a key 1,000 levels deep", DeepKey(1000), false},
       {"a key 20,000 levels deep", DeepKey(20000), false},
       {"a key 500 levels deep is allowed", DeepKey(500), true},
