@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>  // renameat2
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -103,6 +104,14 @@ int MakeLockedTemporary(std::string& temporary) {
   return fd;
 }
 
+// Moves `from` to `to` only when `to` does not exist (EEXIST otherwise), in one step: a rename
+// that never replaces, or a link where the file system has no such rename.
+bool PlaceNewFile(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return ::link(from.c_str(), to.c_str()) == 0;
+}
+
 // "<name>." and the six characters mkstemp puts in place of "XXXXXX".
 bool HasTemporaryName(const std::string& name) {
   const size_t dot = name.size() - kTemporarySuffix.size();
@@ -193,10 +202,10 @@ std::string UserDataFile(std::string_view name, std::string_view shippedFolder) 
   const int fd = MakeLockedTemporary(temporary);
   if (fd < 0) return shipped;
   const bool written = WriteAll(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) &&
-                       ::fchmod(fd, 0644 & ~CurrentUmask()) == 0 && ::fsync(fd) == 0;
+                       ::fchmod(fd, 0666 & ~CurrentUmask()) == 0 && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
-  const bool linked = written && closed && ::link(temporary.c_str(), copy.c_str()) == 0;
-  const bool taken = linked || (written && closed && errno == EEXIST);
+  const bool placed = written && closed && PlaceNewFile(temporary, copy);
+  const bool taken = placed || (written && closed && errno == EEXIST);
   ::unlink(temporary.c_str());
   if (!taken) return shipped;
   SyncFolder(copy);
