@@ -189,8 +189,15 @@ class LineParser {
   size_t pos_ = 0;
 };
 
-void AppendEscaped(std::string& out, std::string_view text) {
+// `closing` is the character that ends the text where it stands ('"', or ']' in a key path): it is
+// escaped too, so the text reads back whole.
+void AppendEscaped(std::string& out, std::string_view text, char closing = '"') {
   for (char c : text) {
+    if (c == closing && c != '"') {
+      out += '\\';
+      out += c;
+      continue;
+    }
     switch (c) {
       case '\\':
         out += "\\\\";
@@ -598,7 +605,7 @@ std::string FormatRegText(const RegTree& tree) {
   out += "\n;; All keys relative to the current user\n";
   for (const RegKey& key : tree.Keys()) {
     out += "\n[";
-    AppendEscaped(out, key.path);
+    AppendEscaped(out, key.path, ']');
     out += "] 0\n";
     for (const RegValue& v : key.values) {
       const size_t lineStart = out.size();
@@ -610,12 +617,15 @@ std::string FormatRegText(const RegTree& tree) {
         out += '"';
       }
       out += '=';
-      if (v.type == uint32_t(RegDataType::String)) {
+      // A text type read in its hex form keeps its bytes: it is written in that form again.
+      const bool asText = v.bytes.empty();
+      if (v.type == uint32_t(RegDataType::String) && asText) {
         out += '"';
         AppendEscaped(out, v.text);
         out += '"';
-      } else if (v.type == uint32_t(RegDataType::ExpandString) ||
-                 v.type == uint32_t(RegDataType::MultiString)) {
+      } else if ((v.type == uint32_t(RegDataType::ExpandString) ||
+                  v.type == uint32_t(RegDataType::MultiString)) &&
+                 asText) {
         out += "str(" + std::to_string(v.type) + "):\"";
         AppendEscaped(out, v.text);
         out += '"';

@@ -355,6 +355,24 @@ TEST_F(RegistryTest, DeepKeysAreReadWithTheirParents) {
                platform::ERegistryException);
 }
 
+TEST_F(RegistryTest, WhatIsReadIsWrittenSoThatItReadsBackTheSame) {
+  // Texts that end where they stand are escaped ("]" in a key), and a text value given in its
+  // hex form keeps its bytes.
+  const std::string text =
+      "WINE REGISTRY Version 2\n[A\\]B\\\\C] 0\n\"v\"=\"x\"\n[D] "
+      "0\n\"e\"=hex(2):41,00,00,00\n\"s\"=hex(1):42,00\n";
+  const platform::RegTree tree = platform::ParseRegText(text);
+  ASSERT_TRUE(tree.Find("A]B\\C"));
+  const std::string written = platform::FormatRegText(tree);
+  const platform::RegTree again = platform::ParseRegText(written);
+  EXPECT_EQ(platform::FormatRegText(again), written);
+  ASSERT_TRUE(again.Find("A]B\\C")) << written;
+  ASSERT_TRUE(again.Find("D")) << written;
+  ASSERT_EQ(again.Find("D")->values.size(), 2u);
+  EXPECT_EQ(again.Find("D")->values[0].bytes, (std::vector<uint8_t>{0x41, 0, 0, 0})) << written;
+  EXPECT_EQ(again.Find("D")->values[1].bytes, (std::vector<uint8_t>{0x42, 0})) << written;
+}
+
 TEST_F(RegistryTest, LeftoverTemporaryFilesGoAtTheNextSave) {
   {
     Registry r(path_);
