@@ -329,6 +329,32 @@ for signal in TERM INT HUP; do
   fi
 done
 
+# ---- two copies on one data folder, whatever their runtime folders -----------------------------
+dir=$work/copies
+program_folder "$dir"
+mkdir -p "$dir/run1" "$dir/run2"
+chmod 700 "$dir/run1" "$dir/run2"
+for second_runtime in another none; do
+  TEZBROLIN_BACKEND=headless TEZBROLIN_TRACE=1 TEZBROLIN_DATA=$dir/data TEZBROLIN_REGISTRY=$dir/user.reg \
+    XDG_RUNTIME_DIR=$dir/run1 "$dir/tezbrolin" >"$dir/first.log" 2>&1 &
+  first=$!
+  for ((i = 0; i < 60; ++i)); do grep -q "engine started" "$dir/first.log" && break; sleep 0.05; done
+  runtime=(-u XDG_RUNTIME_DIR)
+  [ "$second_runtime" = another ] && runtime=("XDG_RUNTIME_DIR=$dir/run2")
+  env "${runtime[@]}" TEZBROLIN_BACKEND=headless TEZBROLIN_TRACE=1 TEZBROLIN_DATA="$dir/data" \
+    TEZBROLIN_REGISTRY="$dir/user.reg" timeout -s KILL 10 "$dir/tezbrolin" >"$dir/second.log" 2>&1
+  second=$?
+  sleep 0.3
+  kind="a second copy on the same data folder, runtime folder: $second_runtime"
+  if ((second == 0)) && ! grep -q "engine started" "$dir/second.log" && grep -q "restored by another copy" "$dir/first.log"; then
+    note "$kind" "ends at once, the first comes to the front"
+  else
+    note "$kind" "FAULT: second status $second, $(grep -c 'engine started' "$dir/second.log") engine starts"
+  fi
+  kill -TERM "$first"
+  wait "$first"
+done
+
 # ---- gpr unpack of overlapping entries -----------------------------------------------------------
 overlap=$work/overlap.bif
 {
