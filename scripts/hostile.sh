@@ -144,7 +144,7 @@ done < <(subject_classes)
 
 # ---- damaged texts and picture sets ------------------------------------------------------------
 main=$bin/Resource/tezbrolin.bif
-strings=$("$gpr" ls "$main" | grep -o '"[A-Za-z_0-9]*_409": [0-9]*' | head -n 24)
+strings=$("$gpr" ls "$main" | grep -o '"[A-Za-z_0-9]*_409": [0-9]*' | awk 'NR % 4 == 1' | head -n 24)
 while read -r entry offset; do
   entry=${entry//[\":]/}
   for length in 16777216 -5 2147483647; do
