@@ -199,13 +199,13 @@ done
 # ---- settings ------------------------------------------------------------------------------------
 dir=$work/settings
 program_folder "$dir"
-run_game "$dir" "engine started"  # a first start makes the user's settings archive
+run_game "$dir" "settings read from"  # a first start makes the user's settings archive
 good=$work/settings.good
 cp "$dir/data/settings.bif" "$good"
 size=$(stat -c %s "$good")
 settings_case() {
   local what=$1
-  run_game "$dir" "engine started"
+  run_game "$dir" "settings read from"
   local kind="settings archive: $what"
   if ((status != 0)) || [[ $output != *"engine started"* ]]; then
     note "$kind" "FAULT: the game did not start or end in order ($status)"
@@ -242,7 +242,7 @@ reader=$!
     TEZBROLIN_REGISTRY="$dir/user.reg" XDG_RUNTIME_DIR="$dir" "$dir/tezbrolin" >"$work/fifo" 2>&1
 ) &
 pid=$!
-for ((i = 0; i < 60; ++i)); do grep -q "engine started" "$work/limited.log" && break; sleep 0.05; done
+for ((i = 0; i < 60; ++i)); do grep -q "settings read from" "$work/limited.log" && break; sleep 0.05; done
 kill -TERM "$pid"
 wait "$pid"
 wait "$reader"
@@ -310,7 +310,7 @@ for signal in TERM INT HUP; do
   TEZBROLIN_BACKEND=headless TEZBROLIN_TRACE=1 TEZBROLIN_DATA=$dir/data TEZBROLIN_REGISTRY=$dir/user.reg \
     XDG_RUNTIME_DIR=$dir "$dir/tezbrolin" --play Testfield >"$dir/log" 2>&1 &
   pid=$!
-  for ((i = 0; i < 60; ++i)); do grep -q "engine started" "$dir/log" && break; sleep 0.05; done
+  for ((i = 0; i < 60; ++i)); do grep -q "settings read from" "$dir/log" && break; sleep 0.05; done
   sleep 0.5
   before=$(stat -c %Y%N "$dir/data/settings.bif" 2>/dev/null)
   sleep 1.1

@@ -166,7 +166,7 @@ TEST_F(ProgramFolder, StopSignalsEndTheGameInOrderWithItsSettingsWritten) {
     SCOPED_TRACE(signal);
     fs::remove_all(root_ / "data");
     auto game = Start(BaseEnvironment("headless"), "log_" + std::to_string(signal));
-    ASSERT_TRUE(game->WaitForOutput("engine started", 20000)) << game->Output();
+    ASSERT_TRUE(game->WaitForOutput("settings read from", 20000)) << game->Output();
     const fs::path settings = root_ / "data" / "settings.bif";
     ASSERT_TRUE(fs::exists(settings));
     fs::remove(settings);  // written again only by the orderly shutdown
