@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     again = platform::FormatRegText(platform::ParseRegText(written));
   } catch (const platform::ERegistryException& e) {
-    std::fprintf(stderr, "round trip: the written store does not read back (%s):\n%s\n", e.what(), written.c_str());
+    std::fprintf(stderr, "round trip: the written store does not read back (%s):\n%s\n", e.what(),
+                 written.c_str());
     std::abort();
   }
   if (again != written) {
