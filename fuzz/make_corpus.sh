@@ -23,6 +23,10 @@ raw() { "$gpr" raw "$1" "$2" "$3"; }
 # followed by the records.
 described() { { printf "\\x$(printf %02x "$1")"; raw "$2" "$3" "$4"; } >"$5"; }
 
+# Registry stores: every value kind, and damaged lines among good ones.
+printf 'WINE REGISTRY Version 2\n;; All keys relative to the current user\n\n[Software\\\\Dovetrel\\\\tezbrolin] 0\n"Count"=dword:0000001f\n"Text"="back\\\\slash \\"q\\"\\n"\n@="default"\n"Blob"=hex:01,02,ff,\\\n  0a\n"Multi"=str(7):"a\\0b\\0"\n\n[Software\\\\Dovetrel\\\\tezbrolin\\\\Deep\\\\er] 0\n"V"="x"\n' \
+  >"$out/registry_store/values"
+printf 'WINE REGISTRY Version 2\n[A\\\\B] 1700000000\n"x"=bogus:1\n[C] 0\n"y"=hex(2):41,00\n' >"$out/registry_store/damaged"
 raw "$testfield" Subjects Subject >"$out/level_stream/testfield"
 raw "$meadow" Subjects Subject >"$out/level_stream/meadow"
 raw "$main" Forms GPInterface >"$out/layout_stream/main_screens"

@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (the fuzz preset: clang, libFuzzer, AddressSanitizer) and runs each for
-# SECONDS (30 by default), several side by side, from its committed seeds in fuzz/corpus/<target>/. New inputs go to a
-# scratch folder, so the committed seeds stay as they are. Prints the executions per target;
-# fails on the first target that crashes, with the input that did it kept in build-fuzz/crashes/.
+# Builds the fuzz preset whole (clang, libFuzzer, AddressSanitizer: the game, the tools and
+# libkolvatra.so too, so that a sanitizer build of everything keeps linking) and runs each fuzz
+# target for SECONDS (30 by default), several side by side (PARALLEL at once, half the cores by
+# default), from its committed seeds in fuzz/corpus/<target>/. New inputs go to a scratch folder,
+# so the committed seeds stay as they are. Prints the executions and coverage per target; fails
+# on the first target that crashes, with the input that did it kept in build-fuzz/crashes/.
 #
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 cmake --preset fuzz >/dev/null
-# Only the fuzz programs: the rest of the tree is built and tested by the other stages.
-targets=()
-for source in fuzz/*.cpp; do targets+=("fuzz_$(basename "$source" .cpp)"); done
-cmake --build --preset fuzz --target "${targets[@]}"
+cmake --build --preset fuzz
 crashes=build-fuzz/crashes
 mkdir -p "$crashes"
 work=$(mktemp -d)
@@ -31,7 +30,7 @@ run_target() {
 }
 # The targets run side by side, half as many at once as the machine has cores, each for the
 # whole time it is given.
-parallel=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
+parallel=${PARALLEL:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
 pids=() names=()
 failed=0
 for source in fuzz/*.cpp; do
@@ -44,5 +43,6 @@ for i in "${!pids[@]}"; do wait "${pids[$i]}" || failed=1; done
 ((failed == 0)) || exit 1
 for target in "${names[@]}"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.log")
-  printf 'fuzz: %-20s %10s executions in %s s\n' "$target" "$runs" "$seconds"
+  coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$work/$target.log" | tail -n 1)
+  printf 'fuzz: %-20s %10s executions in %s s, %s\n' "$target" "$runs" "$seconds" "$coverage"
 done

@@ -5,6 +5,7 @@
 
 #include "anim/class_list.h"
 #include "anim/entry_stream.h"
+#include "data/resource_archive.h"
 #include "data/streams.h"
 
 namespace {
@@ -17,6 +18,8 @@ struct TClassLists {
   TClassList<TOneInterface, &TOneInterface::IDName> Interfaces;
   TClassList<TOneCursor, &TOneCursor::IDName> Cursors;
 };
+
+constexpr std::string_view kClassRecords = "GeneralObject_Unit";
 
 TClassLists& Lists() {
   static TClassLists lists;
@@ -39,7 +42,14 @@ TSlides* GetClass(TList& classes, TGPResource* archive, int32_t classIndex, cons
     return nullptr;
   }
   auto item = std::make_unique<TSlides>();
-  item->Slides = ReadDescriptions<TOneSlide>(*stream, source.Components);
+  try {
+    item->Slides = ReadDescriptions<TOneSlide>(*stream, source.Components);
+  } catch (const EReadError& e) {
+    // A subject is checked as a whole before its game starts (FindDamagedClass): one that is
+    // damaged only now is no class, said once, rather than the end of the program.
+    ReportEntryFailure(source.Section, name, e.what());
+    return nullptr;
+  }
   item->Loaded = 1;
   item->ClassIndex = classIndex;
   return classes.Add(std::move(item));
@@ -105,12 +115,30 @@ std::unique_ptr<TGPGeneralObject> LoadClassRecord(TGPResource* archive, int32_t 
   const std::string& name = TPictureNames::Global().Name(plUnit, idClass);
   if (name.empty()) return nullptr;
   // No record is no class values; a damaged one reaches the caller.
-  TEntryStream stream = OpenEntry(archive, "GeneralObject_Unit", name, ".go");
-  if (!stream) return nullptr;
-  std::vector<std::unique_ptr<TGPGeneralObject>> records = ReadDescriptions<TGPGeneralObject>(*stream, 1);
-  if (records.empty()) return nullptr;
-  std::unique_ptr<TGPGeneralObject> record = std::move(records.front());
+  auto records = ReadEntry(archive, kClassRecords, name, ".go",
+                           [](TStream& stream) { return ReadDescriptions<TGPGeneralObject>(stream, 1); });
+  if (!records || records->empty()) return nullptr;
+  std::unique_ptr<TGPGeneralObject> record = std::move(records->front());
   record->ClassNumber = idClass;
   record->ApplyWeaponText();
   return record;
+}
+
+std::string FindDamagedClass(TGPResource& archive) {
+  std::string damage;
+  for (const TClassSource* source : {&kObjectClasses, &kElementClasses}) {
+    const int32_t count = source->Components;
+    damage = FindDamagedEntry(archive, source->Section, "class",
+                              [count](TStream& stream) { ReadDescriptions<TOneSlide>(stream, count); });
+    if (!damage.empty()) return damage;
+  }
+  damage = FindDamagedEntry(archive, kClassRecords, "class",
+                            [](TStream& stream) { ReadDescriptions<TGPGeneralObject>(stream, 1); });
+  if (damage.empty())
+    damage = FindDamagedEntry(archive, kEffectClasses.Section, "class",
+                              [](TStream& stream) { ReadDescriptions<TOneEffects>(stream, 1); });
+  if (damage.empty())
+    damage = FindDamagedEntry(archive, kInterfaceClasses.Section, "class",
+                              [](TStream& stream) { ReadDescriptions<TOneInterface>(stream, 1); });
+  return damage;
 }

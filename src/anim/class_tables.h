@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "anim/formats/class_descriptions.h"
@@ -50,6 +51,13 @@ TOneEffects* GetEffectClass(TGPResource* subject, int32_t id);
 TOneInterface* GetInterfaceClass(TGPResource* subject, int32_t id);
 TOneCursor* GetCursorClass(TGPResource* main, int32_t id);
 void ClearCursorClasses();
+
+// Reads every class of a subject archive (object and map-element descriptions, class records,
+// effect and gauge classes) the way play reads them, so that a damaged subject is refused before
+// its game starts rather than failing in the middle of it. Empty when every class reads; else
+// the first damage, naming the section, the class and why: "section "Classes_Unit", class
+// "Ball": Error reading BallMove.Speed: Property does not exist".
+std::string FindDamagedClass(TGPResource& archive);
 
 // Classes made in code rather than read (tests, generated levels) join the lists here.
 void AddObjectClass(std::unique_ptr<TStructureSlide> slides);

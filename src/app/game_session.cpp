@@ -8,6 +8,7 @@
 #include "anim/formats/picture_set.h"
 #include "app/game_record.h"
 #include "app/local_texts.h"
+#include "app/subject_check.h"
 #include "audio/sound_numbers.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
@@ -224,6 +225,7 @@ void TGameSession::StartNewGame() {
     Kernel.Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
   SetFieldValue(GameFields().DifficultyField, static_cast<int32_t>(record.Difficulty));
   if (record.SubjectFile.empty() || record.SelectedSubject == nullptr) return;
+  if (RefuseDamagedSubject(platform::JoinPath(ResourceFolder, record.SubjectFile), Host)) return;
   Kernel.HideInterface("NewGames");
   BeginPlay();
   Kernel.CreateGames(platform::JoinPath(ResourceFolder, record.SubjectFile));

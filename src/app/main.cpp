@@ -5,6 +5,7 @@
 #include "app/main_form.h"
 #include "app/play_options.h"
 #include "data/utilities.h"
+#include "platform/sys/stop_signals.h"
 
 int main(int argc, char** argv) {
   SetCommandLineArguments(argc, argv);
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     std::fputs(PlayOptionsHelp().c_str(), stdout);
     return 0;
   }
+  platform::InstallStopSignals();
   TDlg_Tezbrolin form;
   form.Options = options;
   return form.Run();

@@ -96,7 +96,8 @@ void TDlg_Tezbrolin::FormCreate() {
   // this one ends at once: two copies would write the same settings and saved games. Copies
   // with data folders of their own (test runs side by side) do not see each other.
   instance_ = std::make_unique<platform::SingleInstance>(
-      platform::SingleInstance::NameForFolder(kInstanceName, platform::UserDataFolder()));
+      platform::SingleInstance::NameForFolder(kInstanceName, platform::UserDataFolder()), "",
+      platform::UserDataFolder());
   if (!instance_->BecomeFirst()) {
     instance_->Signal(platform::SingleInstance::Message::Restore);
     Trace("another copy is running; asked it to come to the front");
@@ -145,19 +146,21 @@ void TDlg_Tezbrolin::FormCreate() {
       Trace("the main archive is in use by another copy: read beside it");
     }
   }
-  if (Archive->Status != TGPResource::kStatusOpen) {
+  // Damaged texts are said at once, naming the entry, and end the program, as for the header.
+  const std::string damage = Archive->Status == TGPResource::kStatusOpen ? FindDamagedString(*Archive) : "";
+  if (Archive->Status != TGPResource::kStatusOpen || !damage.empty()) {
     Archive.reset();
-    ShowSystemMessage(-1, 0, archiveName);
+    ShowSystemMessage(-1, 0, damage.empty() ? archiveName : archiveName + " (" + damage + ")");
     return;
   }
   CreateOnlineServices();
   if (Archive->Locate("Strings", "PixSetGP")) {
     try {
       LoadPictureSet("", Archive.get());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // An unreadable picture set is a damaged archive: say so and end, as for the header.
       Archive.reset();
-      ShowSystemMessage(-1, 0, archiveName);
+      ShowSystemMessage(-1, 0, archiveName + " (section \"Strings\", entry \"PixSetGP\": " + e.what() + ")");
       return;
     }
   }
@@ -267,10 +270,14 @@ void TDlg_Tezbrolin::LoadSettings() {
 
 void TDlg_Tezbrolin::SaveSettings() {
   if (!Kernel || !Session) return;
-  // A settings archive that cannot be written loses this run's changes; the program still ends.
+  // A settings archive that cannot be written loses this run's changes: the player is told, and
+  // the program still ends.
+  std::string why;
   if (!SettingsArchive.empty() &&
-      !WriteSettings(SettingsArchive, GatherSettings(Settings, *Kernel, *Session, MouseCapture)))
-    Trace("settings not written");
+      !WriteSettings(SettingsArchive, GatherSettings(Settings, *Kernel, *Session, MouseCapture), &why)) {
+    const TSystemMessage failed = SettingsNotWrittenMessage(SettingsArchive, why);
+    platform::ShowMessageBox(failed.Caption, failed.Text, DXDrawGP.get());
+  }
   try {
     platform::Registry registry;
     SaveRegistryFlags(registry, RegistryFlagsKey(VersionInfo.CompanyName, VersionInfo.ProductName),
@@ -282,7 +289,10 @@ void TDlg_Tezbrolin::SaveSettings() {
 
 void TDlg_Tezbrolin::StartScreens() {
   const std::string fonts = platform::JoinPath(ResourceFolder(), "Fonts");
-  platform::Fonts::System().UseFolder(fonts);
+  if (!platform::Fonts::System().UseFolder(fonts)) {
+    const TSystemMessage missing = MissingFontsMessage(fonts);
+    platform::ShowMessageBox(missing.Caption, missing.Text, DXDrawGP.get());
+  }
   Kernel->FontsFolder = fonts;
   Kernel->AddFontResource = [](const std::string& path) {
     return platform::Fonts::System().AddFontFile(path);

@@ -46,6 +46,8 @@ constexpr int32_t kSubjectTypes[] = {677787, 979797};
 constexpr int32_t kMaxListedSubjects = 10;
 // Files this large are the big subjects; they head the list.
 constexpr uintmax_t kLargeSubjectBytes = 5000000;
+// The window message that a save failed, with the reason as its argument.
+constexpr int kMessageNotSaved = 28;
 // The extended help grid's rows 1 to 10 show these input states.
 constexpr size_t kHelpStates[] = {15, 11, 12, 7, 10, 8, 6, 13, 9, 14};
 
@@ -567,7 +569,11 @@ void TMenuHandlers::On_Link_Load_Games(TObject* sender) {
   if (slot == 0 || !form_.Session || !form_.Kernel) return;
   ClearPointerPressed();
   if (SavingGame()) {
-    if (SaveGame(*form_.Session, slot)) On_Link_Load_Show(sender);
+    errno = 0;
+    if (SaveGame(*form_.Session, slot))
+      On_Link_Load_Show(sender);
+    else  // the save screen stays, and says why in a line
+      form_.ShowWindowMessage(kMessageNotSaved, 11, {platform::WriteFailureText(errno)}, 0);
     return;
   }
   if (form_.BeginGame(TGameStart::Saved(slot))) form_.Kernel->HideInterface("Load_Games");

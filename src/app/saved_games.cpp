@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/game_session.h"
+#include "app/subject_check.h"
 #include "data/archive_update.h"
 #include "data/resource_archive.h"
 #include "data/utilities.h"
@@ -213,6 +214,7 @@ TLoadResult LoadGame(TGameSession& session, int32_t slot) {
     result.SubjectFile = saved.Record.SubjectFile;
     return result;
   }
+  if (RefuseDamagedSubject(subject, session.Host)) return result;
   TGPKernel& kernel = session.Kernel;
   // The running game, if any, is thrown away.
   kernel.EndGames();

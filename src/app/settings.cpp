@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 
@@ -9,6 +10,9 @@
 #include "engine/kernel.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
+#include "platform/sys/trace.h"
+
+using platform::Trace;
 
 namespace {
 
@@ -94,19 +98,71 @@ std::string UserSettingsArchive(TGPResource& mainArchive) {
   return MakeSettingsArchive(path, ReadFrom(mainArchive)) ? path : "";
 }
 
-bool WriteSettings(const std::string& userArchive, const TSettingsValues& values) {
+namespace {
+
+// What the user's settings archive holds: every record, when it opens and reads cleanly.
+struct TUserRecords {
+  bool Sound = false;
+  TSettingsRecords Records;
+};
+
+TUserRecords ReadUserRecords(const std::string& userArchive) {
+  TUserRecords read;
+  try {
+    TGPResource archive(userArchive, fmOpenReadShared);
+    if (archive.Status != TGPResource::kStatusOpen) return read;
+    read.Records = ReadSettingsRecords(archive);
+  } catch (const std::exception&) {
+    return read;
+  }
+  const TSettingsRecords& r = read.Records;
+  read.Sound = !r.StreamFailed && r.GPCfg && r.KeyAssignList && r.KeyChange_Mouse && r.KeyChange_Joystick;
+  return read;
+}
+
+// The damaged archive is kept beside the new one, made from `values`.
+bool RebuildSettingsArchive(const std::string& userArchive, const TSettingsValues& values) {
+  const std::string aside = platform::SetAsideName(userArchive);
+  std::error_code ec;
+  std::filesystem::rename(userArchive, aside, ec);
+  const bool made = MakeSettingsArchive(userArchive, values);
+  Trace("the settings archive " + userArchive + " was damaged" + (ec ? "" : "; it is kept as " + aside) +
+        (made ? "; made anew" : "; cannot be made anew"));
+  return made;
+}
+
+}  // namespace
+
+bool WriteSettings(const std::string& userArchive, const TSettingsValues& values, std::string* why) {
   if (userArchive.empty()) return false;
+  errno = 0;
   if (WriteSettingsRecords(userArchive, values)) return true;
-  if (TGPResource(userArchive, fmOpenReadShared).Status == TGPResource::kStatusOpen) return false;
-  return MakeSettingsArchive(userArchive, values);
+  const int error = errno;
+  // An archive that reads cleanly was not written (a full disk): the player is told why. One that
+  // is damaged would refuse every later run too: it is set aside and made anew.
+  if (!ReadUserRecords(userArchive).Sound) {
+    errno = 0;
+    if (RebuildSettingsArchive(userArchive, values)) return true;
+    if (why) *why = platform::WriteFailureText(errno);
+    return false;
+  }
+  if (why) *why = platform::WriteFailureText(error);
+  return false;
 }
 
 TSettingsValues ReadSettings(const std::string& userArchive, TGPResource& mainArchive) {
   if (userArchive.empty()) return ReadFrom(mainArchive);
-  TGPResource archive(userArchive, fmOpenReadShared);
-  // A user archive that does not open at all is read like a damaged stream: defaults.
-  if (archive.Status != TGPResource::kStatusOpen) return DefaultSettings();
-  return ReadFrom(archive);
+  const TUserRecords read = ReadUserRecords(userArchive);
+  if (read.Sound) return SettingsOrDefaults(read.Records);
+  // A damaged archive gives way to the shipped settings with every record of the player's that
+  // still reads, so the player's changes of later runs are kept again.
+  TSettingsValues values = ReadFrom(mainArchive);
+  const TSettingsRecords& r = read.Records;
+  if (r.GPCfg) values.GPCfg = *r.GPCfg;
+  if (r.KeyAssignList) values.KeyAssignList = *r.KeyAssignList;
+  if (r.KeyChange_Joystick) values.KeyChange_Joystick = *r.KeyChange_Joystick;
+  RebuildSettingsArchive(userArchive, values);
+  return values;
 }
 
 void ApplySettings(const TSettingsValues& values, TGPKernel& kernel, TGameSession& session,

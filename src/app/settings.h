@@ -28,13 +28,15 @@ TSettingsValues SettingsOrDefaults(const TSettingsRecords& records);
 // the user data folder cannot be written (the settings are then read from the main archive and
 // the session's changes are not kept).
 std::string UserSettingsArchive(TGPResource& mainArchive);
-// Reads the user's records (or the main archive's when there is no user archive); a record that
-// fails its header or checksum, and every record after it, takes its defaults.
+// Reads the user's records (or the main archive's when there is no user archive). A user archive
+// that does not open, or whose records do not all read, is rebuilt: the main archive's settings
+// with every record of the player's that still reads; the damaged file is set aside beside it.
 TSettingsValues ReadSettings(const std::string& userArchive, TGPResource& mainArchive);
 
-// Writes the values into the user's settings archive all or nothing. An archive that no longer
-// opens is made anew, so one damaged file does not lose the settings of every later run.
-bool WriteSettings(const std::string& userArchive, const TSettingsValues& values);
+// Writes the values into the user's settings archive all or nothing. A damaged archive is set
+// aside and made anew, so one damaged file does not lose the settings of every later run. False
+// when the settings could not be kept, with `why` in one line for the player.
+bool WriteSettings(const std::string& userArchive, const TSettingsValues& values, std::string* why = nullptr);
 
 // Hands the values to their owners: the session's key table and joystick switch, the mouse
 // capture switch, and the sound and music settings of the kernel.

@@ -101,3 +101,14 @@ TSystemMessage SystemMessageText(int index, const std::string& argument) {
   }
   return m;
 }
+
+TSystemMessage MissingFontsMessage(const std::string& folder) {
+  return {SystemMessageText(0, "").Caption,
+          "No font file was found in " + folder +
+              ", so the game's texts cannot be shown. Please install the game again."};
+}
+
+TSystemMessage SettingsNotWrittenMessage(const std::string& archive, const std::string& why) {
+  return {SystemMessageText(5, "").Caption,
+          "The settings of this game could not be written to " + archive + ": " + why + "."};
+}

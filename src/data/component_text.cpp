@@ -379,10 +379,13 @@ class Reader {
     return TStreamValue::Ident(id);
   }
 
+  // Quoted pieces and #nn codes written next to each other are one string; a "+" joins the next
+  // piece wherever it stands. Pieces apart are separate values (the items of a list).
   std::string StringValue() {
     std::string s;
+    SkipSpace();
     while (true) {
-      char c = Peek();
+      const char c = pos_ < text_.size() ? text_[pos_] : '\0';
       if (c == '\'') {
         ++pos_;
         while (true) {
@@ -406,10 +409,19 @@ class Reader {
         auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, code);
         if (ec != std::errc() || start == pos_ || code > 255) Fail("character code expected");
         s += static_cast<char>(code);
-      } else if (c == '+') {  // a string continued on the next line
-        ++pos_;
       } else {
-        return s;
+        const size_t before = pos_;
+        const int lineBefore = line_;
+        bool joined = Peek() == '+';
+        if (joined) {
+          ++pos_;
+          joined = Peek() == '\'' || Peek() == '#';
+        }
+        if (!joined) {
+          pos_ = before;  // what follows is the next value's ("+1" in a list is a number)
+          line_ = lineBefore;
+          return s;
+        }
       }
     }
   }
@@ -480,13 +492,15 @@ class Reader {
     uint64_t w = 0, f = 0;
     auto r1 = std::from_chars(whole.data(), whole.data() + whole.size(), w);
     auto r2 = std::from_chars(fraction.data(), fraction.data() + fraction.size(), f);
+    // The whole 64-bit range: down to -922337203685477.5808c, up to 922337203685477.5807c.
+    const uint64_t limit = negative ? uint64_t{1} << 63 : uint64_t(INT64_MAX);
     if (r1.ec != std::errc() || r1.ptr != whole.data() + whole.size() || r2.ec != std::errc() ||
-        r2.ptr != fraction.data() + fraction.size() || w > uint64_t(INT64_MAX) / 10000 - 1)
+        r2.ptr != fraction.data() + fraction.size() || w > limit / 10000 || w * 10000 > limit - f)
       Fail("invalid currency");
     TStreamValue v;
     v.Type = TValueType::vaCurrency;
-    auto magnitude = static_cast<int64_t>(w * 10000 + f);
-    v.Int = negative ? -magnitude : magnitude;
+    const uint64_t magnitude = w * 10000 + f;
+    v.Int = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
     return v;
   }
 

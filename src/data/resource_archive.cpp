@@ -38,6 +38,31 @@ void ReadStringList(TStream& stream, std::vector<std::string>& list) {
   for (int32_t i = 0; i < count; ++i) list.push_back(ReadLongString(stream));
 }
 
+std::string FindDamagedEntry(TGPResource& archive, std::string_view section, std::string_view kind,
+                             const std::function<void(TStream&)>& read) {
+  TGPHashCollection* directory = archive.GetSection(section);
+  if (directory == nullptr) return "";
+  for (int32_t i = 0; i < directory->ItemCount(); ++i) {
+    const std::string& name = directory->Item(i)->Name();
+    const std::string place =
+        "section \"" + std::string(section) + "\", " + std::string(kind) + " \"" + name + "\": ";
+    try {
+      if (!archive.Locate(section, name)) return place + "the entry lies outside the file";
+      read(archive);
+    } catch (const std::exception& e) {
+      return place + e.what();
+    }
+  }
+  return "";
+}
+
+std::string FindDamagedString(TGPResource& archive) {
+  return FindDamagedEntry(archive, "Strings", "entry", [&archive](TStream& stream) {
+    // The picture set is kept among the texts but is no text.
+    if (stream.Position() != archive.GetSection("Strings")->OffsetOf("PixSetGP")) ReadLongString(stream);
+  });
+}
+
 void ReadTextList(TStream& stream, std::vector<std::string>& list) {
   list = SplitLines(ReadLongString(stream));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,16 @@ std::string ReadLongString(TStream& stream);
 void WriteLongString(TStream& stream, std::string_view text);
 // A 4-byte count, then that many long strings, appended to the list.
 void ReadStringList(TStream& stream, std::vector<std::string>& list);
+class TGPResource;
+// Reads each entry of `section` with `read`, the stream positioned at the entry. The first that
+// raises is described as "section "S", <kind> "E": why" (`kind`: "entry", "class"); empty when
+// every one reads or the section is missing. Readers check an archive once this way when it is
+// opened, so that a damaged file is told at once, by name, rather than failing in play.
+std::string FindDamagedEntry(TGPResource& archive, std::string_view section, std::string_view kind,
+                             const std::function<void(TStream&)>& read);
+// The first text entry of the "Strings" section (the picture set "PixSetGP" aside) that cannot
+// be read, described as above.
+std::string FindDamagedString(TGPResource& archive);
 // A 4-byte length and that many bytes, split into lines at CR LF, LF or CR; replaces the list.
 void ReadTextList(TStream& stream, std::vector<std::string>& list);
 using platform::SplitLines;

@@ -137,6 +137,13 @@ TFileStream::TFileStream(const std::string& file_name, uint16_t mode) {
   size_ = st.st_size;
 }
 
+bool TFileStream::StillNamedBy(const std::string& file_name) const {
+  struct stat opened {
+  }, named{};
+  return ::fstat(fd_, &opened) == 0 && ::stat(file_name.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 TFileStream::~TFileStream() {
   if (fd_ >= 0) ::close(fd_);
 }

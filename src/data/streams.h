@@ -90,6 +90,9 @@ class TFileStream : public TStream {
   size_t Read(void* buffer, size_t count) override;
   size_t Write(const void* buffer, size_t count) override;
   int64_t Size() const override { return size_; }
+  // True while `file_name` still names the file this stream opened: a writer that replaces files
+  // by renaming may have put another in its place since.
+  bool StillNamedBy(const std::string& file_name) const;
 
  private:
   int fd_ = -1;

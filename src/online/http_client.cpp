@@ -74,8 +74,8 @@ void HttpClient::Perform(const std::string& url, Sink& sink, bool toFile) {
   const long timeout = timeoutMs > 0 ? long(timeoutMs) : 5000L;
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeout);
   if (toFile) {
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 0L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout * kFileTimeouts);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, kMinFileRate);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeout + 999) / 1000));
   } else {
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout);

@@ -27,9 +27,13 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  int32_t port = 80;         // used for every address, whatever port it names
-  int32_t timeoutMs = 5000;  // connecting, and the whole of a reply kept in memory; a file may take
-                             // longer as long as data keeps coming
+  int32_t port = 80;  // used for every address, whatever port it names
+  // Connecting, and the whole of a reply kept in memory. A file may take longer, but no more than
+  // kFileTimeouts time-outs in all, and it fails when it brings less than kMinFileRate bytes a
+  // second over a time-out (rounded up to whole seconds): a server that trickles is given up.
+  int32_t timeoutMs = 5000;
+  static constexpr int32_t kFileTimeouts = 60;
+  static constexpr long kMinFileRate = 1024;
   bool useProxy = false;
   std::string proxyHost;
   int32_t proxyPort = 0;

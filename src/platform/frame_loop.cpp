@@ -1,11 +1,27 @@
 #include "platform/frame_loop.h"
 
+#include <algorithm>
+
+#include "platform/sys/stop_signals.h"
+
 namespace platform {
+
+namespace {
+// A stop signal cannot wake the event wait (its handler may do nothing but note it), so no wait
+// is longer than this: the program ends well within a second of the signal.
+constexpr int32_t kLongestWaitMs = 250;
+}  // namespace
 
 void RunLoopOnce(Display& display, FrameTimer& timer, const std::function<void(const Event&)>& onEvent) {
   Event event;
+  if (StopRequested()) {
+    onEvent(Event{});  // Quit: the program ends through its own shutdown
+    return;
+  }
   // A stepped clock does not move while the loop sleeps: such a turn only takes what is queued.
-  int32_t wait = ClockStepped() ? 0 : static_cast<int32_t>(timer.MillisecondsToNextTick(NowMs()));
+  int32_t wait = ClockStepped() ? 0
+                                : std::min(static_cast<int32_t>(timer.MillisecondsToNextTick(NowMs())),
+                                           kLongestWaitMs);
   while (display.WaitEvent(event, wait)) {
     if (event.Type == Event::Kind::FocusGained) timer.SetActive(true);
     if (event.Type == Event::Kind::FocusLost) timer.SetActive(false);

@@ -148,6 +148,25 @@ TEST_F(Settings, DamagedRecordFallsBackToDefaultsWithEveryLaterRecord) {
   ExpectSame(ReadSettings(user, main_), Changed());
 }
 
+TEST_F(Settings, AnArchiveThatOpensWithoutItsRecordsIsSetAsideAndMadeAnew) {
+  // The archive opens, but its "Cfg" section lacks the settings stream: before, every later run
+  // read the defaults and could never write the player's changes.
+  const std::string user = UserSettingsArchive(main_);
+  TArchiveWriter writer;
+  writer.AddEntry("Cfg", "GPCfg", {1, 2, 3});
+  writer.SaveToFile(user);
+  ASSERT_EQ(TGPResource(user, fmOpenReadShared).Status, TGPResource::kStatusOpen);
+  ExpectSame(ReadSettings(user, main_), DefaultSettings());
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(data_))
+    aside += e.path().filename().string().rfind("settings.bif.damaged-", 0) == 0;
+  EXPECT_EQ(aside, 1) << "the damaged file is kept beside the new one";
+  std::string why = "untouched";
+  ASSERT_TRUE(WriteSettings(user, Changed(), &why));
+  EXPECT_EQ(why, "untouched");
+  ExpectSame(ReadSettings(user, main_), Changed());
+}
+
 TEST_F(Settings, WithoutAUserFolderTheMainArchiveIsRead) {
   ::unsetenv("TEZBROLIN_DATA");
   const char* home = std::getenv("HOME");

@@ -371,6 +371,10 @@ std::vector<TComponentRecord> EveryKind() {
   currency.Type = TValueType::vaCurrency;
   currency.Int = -12345678;
   add("Money", currency);
+  for (const int64_t money : {INT64_MAX, INT64_MIN, int64_t{922337203685477} * 10000, int64_t{-1}}) {
+    currency.Int = money;
+    add("Money", currency);
+  }
   add("Text", TStreamValue::String("It's \"quoted\"\r\n\ttabbed, ünïcödé"));
   add("Empty", TStreamValue::String(""));
   add("Long", TStreamValue::String(std::string(256, 'L')));
@@ -390,6 +394,9 @@ std::vector<TComponentRecord> EveryKind() {
   list.List = {TStreamValue::Integer(1), TStreamValue::String("two"), TStreamValue{}};
   list.List.push_back(list);
   add("Strings", list);
+  list.List = {TStreamValue::String("a"), TStreamValue::String("b"), TStreamValue::String("\r"),
+               TStreamValue::String("c"), TStreamValue::String("")};
+  add("Lines", list);
   TStreamValue collection;
   collection.Type = TValueType::vaCollection;
   collection.Items.push_back({false, 0, {{"A", TStreamValue::Integer(1)}}});

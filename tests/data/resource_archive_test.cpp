@@ -365,4 +365,14 @@ TEST(StringLists, ReadFromStreams) {
   EXPECT_THROW(ReadStringList(stream, rest), EReadError);
 }
 
+TEST(ResourceArchive, ATextLongerThanItsArchiveIsNamed) {
+  TArchiveWriter writer;
+  writer.AddEntry("Strings", "Fine", {2, 0, 0, 0, 'O', 'k'});
+  writer.AddEntry("Strings", "Huge", {0, 0, 0, 1, 'x'});
+  writer.AddEntry("Strings", "PixSetGP", {0, 0, 0, 1});  // no text: not read as one
+  TGPResource archive(std::make_unique<TMemoryStream>(writer.Build()), "main.bif");
+  EXPECT_EQ(FindDamagedString(archive).rfind("section \"Strings\", entry \"Huge\": ", 0), 0u)
+      << FindDamagedString(archive);
+}
+
 }  // namespace

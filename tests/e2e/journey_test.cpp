@@ -28,7 +28,7 @@ struct Point {
   int x, y;
 };
 constexpr Point kNewGameButton{400, 195}, kLoadGameButton{400, 249}, kOptionsButton{400, 303};
-constexpr Point kMeadowRow{200, 190};  // the second subject: the big ones first, by name
+constexpr Point kMeadowRow{200, 222};  // the third subject, by name after Ember and Glacier
 constexpr Point kHardBox{385, 519}, kNameField{610, 427}, kStartButton{624, 559};
 constexpr Point kMessageOk{544, 410};
 constexpr Point kHelpBack{665, 560}, kSlot3{630, 172}, kSlotsBack{400, 560}, kOptionsOk{400, 555};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,11 @@ TEST(Sim, CheckLevelsPlaysEveryLevelFresh) {
   EXPECT_NE(out.find("{\"level\": 0, \"cleared\": true"), std::string::npos) << out;
   EXPECT_NE(out.find("{\"level\": 2, "), std::string::npos) << out;
   EXPECT_NE(out.find("\"lives_lost\": "), std::string::npos) << out;
-  // Three levels, then the subject's line.
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << out;
+  // Three levels, then the subject's line (the program's own lines on standard error between).
+  std::istringstream lines(out);
+  int results = 0;
+  for (std::string line; std::getline(lines, line);) results += line.rfind("{", 0) == 0;
+  EXPECT_EQ(results, 4) << out;
   EXPECT_NE(out.find("{\"levels\": 3, \"cleared\": 3, \"rank_correlation\": "), std::string::npos) << out;
 }
 

@@ -1,6 +1,7 @@
 // The real program, started the way a player starts it: in a program folder of its own with a
 // Resource/ folder beside it, under a virtual X server when one is installed.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ constexpr const char* kArchiveName = "tezbrolin.bif";
 // A small well-formed main archive, made with the archive writer.
 std::vector<uint8_t> GoodArchiveBytes() {
   TArchiveWriter writer;
-  writer.AddEntry("Strings", "Title", {'T', 'e', 's', 't'});
+  writer.AddEntry("Strings", "Title", {4, 0, 0, 0, 'T', 'e', 's', 't'});  // a long string
   writer.AddEntry("Cfg", "Empty", {0, 0, 0, 0});
   return writer.Build();
 }
@@ -48,6 +49,9 @@ class ProgramFolder : public ::testing::Test {
     fs::copy_file(fs::path(TZB_BIN_DIR) / "tezbrolin", Program());
     // Installed as the game is: its online library beside it.
     fs::copy_file(fs::path(TZB_BIN_DIR) / "libkolvatra.so", root_ / "bin" / "libkolvatra.so");
+    // The fonts of an installation: without them the game says so in a box that waits for OK.
+    fs::create_directory_symlink(fs::path(TZB_BIN_DIR) / "Resource" / "Fonts",
+                                 root_ / "bin" / "Resource" / "Fonts");
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -55,12 +59,10 @@ class ProgramFolder : public ::testing::Test {
   fs::path Archive() const { return root_ / "bin" / "Resource" / kArchiveName; }
   std::string RuntimeFolder() const { return (root_ / "run").string(); }
 
-  // The shipped main archive and its fonts: a program folder that starts to its main menu.
+  // The shipped main archive: a program folder that starts to its main menu.
   void WriteGoodArchive() const {
     fs::copy_file(fs::path(TZB_BIN_DIR) / "Resource" / kArchiveName, Archive(),
                   fs::copy_options::overwrite_existing);
-    fs::create_directory_symlink(fs::path(TZB_BIN_DIR) / "Resource" / "Fonts",
-                                 root_ / "bin" / "Resource" / "Fonts");
   }
 
   Environment BaseEnvironment(const std::string& backend) const {
@@ -113,8 +115,14 @@ TEST_F(ProgramFolder, MissingOrDamagedArchiveEndsWithMessageNamingIt) {
       {"unreadable picture set",
        [](const fs::path& a) {
          TArchiveWriter writer;
-         writer.AddEntry("Strings", "Title", {'T'});
+         writer.AddEntry("Strings", "Title", {1, 0, 0, 0, 'T'});
          writer.AddEntry("Strings", "PixSetGP", {'n', 'o', 'p', 'e'});
+         WriteBytes(a, writer.Build());
+       }},
+      {"a text 16 million bytes long",
+       [](const fs::path& a) {
+         TArchiveWriter writer;
+         writer.AddEntry("Strings", "Title", {0, 0, 0, 1, 'T'});
          WriteBytes(a, writer.Build());
        }},
       {"truncated directory",
@@ -156,6 +164,36 @@ TEST_F(ProgramFolder, HeadlessGameDrawsAndEndsOnTheTerminateMessage) {
   SendTerminate();
   EXPECT_EQ(game->Wait(10000), 0) << game->Output();
   EXPECT_NE(game->Output().find("FormDestroy"), std::string::npos);
+}
+
+TEST_F(ProgramFolder, StopSignalsEndTheGameInOrderWithItsSettingsWritten) {
+  WriteGoodArchive();
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove_all(root_ / "data");
+    auto game = Start(BaseEnvironment("headless"), "log_" + std::to_string(signal));
+    ASSERT_TRUE(game->WaitForOutput("settings read from", 20000)) << game->Output();
+    const fs::path settings = root_ / "data" / "settings.bif";
+    ASSERT_TRUE(fs::exists(settings));
+    fs::remove(settings);  // written again only by the orderly shutdown
+    game->Signal(signal);
+    EXPECT_EQ(game->Wait(10000), 0) << game->Output();
+    EXPECT_NE(game->Output().find("FormDestroy"), std::string::npos);
+    EXPECT_TRUE(fs::exists(settings)) << "the settings of the run were written";
+  }
+}
+
+TEST_F(ProgramFolder, MissingFontsAreSaidAtStartNamingTheFolder) {
+  WriteGoodArchive();
+  fs::remove(root_ / "bin" / "Resource" / "Fonts");
+  auto game = Start(BaseEnvironment("headless"), "log");
+  ASSERT_TRUE(game->WaitForOutput("engine started", 20000)) << game->Output();
+  const std::string output = game->Output();
+  EXPECT_NE(output.find("No font file was found in " + (root_ / "bin" / "Resource" / "Fonts").string()),
+            std::string::npos)
+      << output;
+  SendTerminate();
+  EXPECT_EQ(game->Wait(10000), 0) << game->Output();
 }
 
 TEST_F(ProgramFolder, ASubjectThatIsANamedPipeDoesNotHoldTheGame) {

@@ -127,8 +127,8 @@ void LoopbackServer::Serve(int fd) {
     Send(fd, reply.body);
     return;
   }
-  for (size_t at = 0; at < reply.body.size(); at += 1024) {
-    if (!Send(fd, reply.body.substr(at, 1024))) return;
+  for (size_t at = 0; at < reply.body.size(); at += reply.pieceBytes) {
+    if (stopping_ || !Send(fd, reply.body.substr(at, reply.pieceBytes))) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(reply.chunkDelayMs));
   }
 }

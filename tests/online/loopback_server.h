@@ -22,7 +22,8 @@ struct HttpReply {
   std::string body;
   bool neverAnswer = false;  // read the request, then keep the connection open and silent
   size_t hugeBytes = 0;      // send this many bytes of body instead (no length given)
-  int chunkDelayMs = 0;      // send the body in 1 KiB pieces with this pause between them
+  int chunkDelayMs = 0;      // send the body in pieces with this pause between them
+  size_t pieceBytes = 1024;  // ... of this size
 };
 
 inline HttpReply NeverAnswer() {
@@ -39,6 +40,13 @@ inline HttpReply Slow(std::string body, int chunkDelayMs) {
   HttpReply r;
   r.body = std::move(body);
   r.chunkDelayMs = chunkDelayMs;
+  return r;
+}
+
+// A byte at a time, every `delayMs`: a server that never quite stops.
+inline HttpReply Trickle(std::string body, int delayMs, size_t pieceBytes = 1) {
+  HttpReply r = Slow(std::move(body), delayMs);
+  r.pieceBytes = pieceBytes;
   return r;
 }
 

@@ -213,6 +213,33 @@ TEST_F(UpdateSessionTest, CancellingDuringTheSecondOfThreeFiles) {
   EXPECT_FALSE(fs::exists(UpdateFolder() / "f2.zip.part")) << "no torso of the aborted file";
 }
 
+TEST_F(UpdateSessionTest, AServerThatTricklesIsGivenUpAndLeavesNoFile) {
+  struct Case {
+    const char* what;
+    HttpReply reply;
+    int timeoutMs;
+  };
+  // Either would take 50 s to come whole: the transfer fails long before.
+  const Case cases[] = {
+      {"a byte every half second", Trickle(FileOf(100, '2'), 500), 1000},
+      {"above the minimum rate, but for longer than 60 time-outs", Trickle(FileOf(1 << 20, '2'), 100, 2048),
+       50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Owned<TInternetSetup> s;
+    game_->GetInternetSetup(s.get());
+    s->Timeout = c.timeoutMs;
+    game_->SetInternetSetup(s.get());
+    ASSERT_EQ(Fetch(), 3);
+    Serve("/files/f2.zip", c.reply);
+    EXPECT_EQ(Download("Music"), 0);
+    EXPECT_EQ(GetStatus().failed, "f2.zip");
+    EXPECT_FALSE(fs::exists(UpdateFolder() / "f2.zip"));
+    EXPECT_FALSE(fs::exists(UpdateFolder() / "f2.zip.part")) << "the partial file is removed";
+  }
+}
+
 TEST_F(UpdateSessionTest, FileNamesFromTheServerStayInsideTheUpdateFolder) {
   Serve("/cgi-bin/get_updt.pl", {200,
                                  "../../x||Climber||c||1||free||0.00||127.0.0.1/files/||4||\r\n"

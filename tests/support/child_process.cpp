@@ -98,6 +98,10 @@ int ChildProcess::Wait(int timeoutMs) {
 
 bool ChildProcess::Running() { return pid_ > 0 && Wait(0) == -1; }
 
+void ChildProcess::Signal(int signal) {
+  if (Running()) ::kill(pid_, signal);
+}
+
 std::string ChildProcess::Output() const {
   std::ifstream in(outputFile_, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -26,6 +26,8 @@ class ChildProcess {
   // The exit status once it ended within `timeoutMs`; -1 when still running, 128 + signal when killed.
   int Wait(int timeoutMs);
   bool Running();
+  // Sends `signal` to the program while it runs.
+  void Signal(int signal);
   std::string Output() const;
   // Waits until the output contains `text`; false after `timeoutMs` or once it ended without it.
   bool WaitForOutput(const std::string& text, int timeoutMs);

@@ -403,7 +403,59 @@ fs::path ArchivePointingAt(const std::string& entry, int32_t offset) {
   return path;
 }
 
+// One section "S" whose entries are `entries` (name, offset from the start of `data`), followed
+// by `data`.
+fs::path ArchiveWithEntries(const std::vector<std::pair<std::string, int32_t>>& entries, size_t data) {
+  const int32_t sectionAt = 16 + 4 + 4 + 1 + 8;
+  int32_t dataAt = sectionAt + 4;
+  for (const auto& entry : entries) dataAt += 4 + static_cast<int32_t>(entry.first.size()) + 8;
+  ByteWriter w;
+  w.I32(16);
+  w.Bytes(std::vector<uint8_t>{3, 'G', 'P', 'R'});
+  w.I32(0);
+  w.I32(0);
+  w.I32(1);
+  w.LongString("S");
+  w.I32(sectionAt);
+  w.I32(0);
+  w.I32(static_cast<int32_t>(entries.size()));
+  for (const auto& [name, offset] : entries) {
+    w.LongString(name);
+    w.I32(dataAt + offset);
+    w.I32(0);
+  }
+  w.Bytes(std::vector<uint8_t>(data, 'x'));
+  fs::path path = kTmp / "entries.bif";
+  WriteWholeFile(path.string(), w.Take());
+  return path;
+}
+
 }  // namespace
+
+TEST(Gpr, UnpackIsBoundedByTheArchiveAndNamesFilesInLinearTime) {
+  // 5,000 entries sharing one range of 16 KiB would write 80 MB: refused, nothing written.
+  std::vector<std::pair<std::string, int32_t>> shared;
+  for (int i = 0; i < 5000; ++i) shared.emplace_back("E" + std::to_string(i), 0);
+  const fs::path overlapping = ArchiveWithEntries(shared, 16 * 1024);
+  TRun r = Gpr("unpack " + Q(overlapping) + " " + Q(kTmp / "shared_out"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("entries.bif"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("overlap"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(kTmp / "shared_out"));
+  // 20,000 entries of one name, back to back: each gets a file of its own, and packing them
+  // again gives the same bytes.
+  std::vector<std::pair<std::string, int32_t>> sameName;
+  for (int i = 0; i < 20000; ++i) sameName.emplace_back("E", i * 2);
+  const fs::path archive = ArchiveWithEntries(sameName, 40000);
+  const fs::path out = kTmp / "same_out";
+  fs::remove_all(out);
+  r = Gpr("unpack " + Q(archive) + " " + Q(out));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(out / "S" / "E.bin"));
+  EXPECT_TRUE(fs::exists(out / "S" / "E_20000.bin"));
+  EXPECT_FALSE(fs::exists(out / "S" / "E_20001.bin"));
+  fs::remove_all(out);
+}
 
 TEST(Gpr, HostileFilesGiveAClearLineAtOnce) {
   const fs::path folder = kTmp / "adir";

@@ -29,6 +29,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "archive_files.h"
 #include "commands.h"
@@ -409,10 +410,14 @@ class TUnpacker {
     return true;
   }
 
+  // A name of its own for each file: the next number for a name is remembered, so a thousand
+  // entries of one name cost a thousand tries, not half a million.
   std::string NewFile(const std::string& section, const std::string& name, const std::string& extension) {
-    std::string base = SafeName(section) + "/" + SafeName(name);
+    const std::string base = SafeName(section) + "/" + SafeName(name);
     std::string file = base + extension;
-    for (int n = 2; !used_.insert(file).second; ++n) file = base + "_" + std::to_string(n) + extension;
+    int& next = nextNumber_[file];
+    if (next == 0) next = 2;
+    while (!used_.insert(file).second) file = base + "_" + std::to_string(next++) + extension;
     return file;
   }
 
@@ -422,6 +427,7 @@ class TUnpacker {
   fs::path dir_;
   std::ostringstream manifest_;
   std::set<std::string> used_;
+  std::unordered_map<std::string, int> nextNumber_;
   std::map<std::string, std::string> languageFiles_;
   std::map<std::string, std::string> strings_;
 };
@@ -486,6 +492,15 @@ int CmdUnpack(const TArgs& args) {
         throw EGprError(Place(args[0], section.Name, e.Name, e.Offset) +
                         ": the offset lies outside the file (" + std::to_string(archive->Size()) + " bytes)");
   }
+  // Entries lie back to back, each running up to the next thing stored; entries of a hostile
+  // directory may all share one range, and would write it once for each of them.
+  int64_t entryBytes = 0;
+  for (const auto& section : sections)
+    for (const auto& e : section.Entries) entryBytes += e.Length;
+  if (entryBytes > archive->Size())
+    throw EGprError(Place(args[0]) + ": the entries overlap (" + std::to_string(entryBytes) +
+                    " bytes of entries in a file of " + std::to_string(archive->Size()) +
+                    " bytes); nothing was unpacked");
   TUnpacker unpacker(*archive, args[1]);
   for (const auto& section : sections) unpacker.Section(section);
   unpacker.Finish();

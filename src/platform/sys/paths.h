@@ -22,7 +22,8 @@ std::string FindFileIgnoringCase(std::string_view folder, std::string_view name)
 std::string UserDataFolder();
 
 // The user's copy of a file shipped in `shippedFolder`, copied there on first use (through a
-// temporary file, flushed and renamed, so a half-made copy is never taken for the file). Returns
+// temporary file, flushed and linked into place, so a half-made copy is never taken for the file
+// and a copy another program has made meanwhile is never replaced). Returns
 // the copy's path; when no copy can be made (no home, a read-only disk), the shipped file's path,
 // so the program still reads its defaults.
 std::string UserDataFile(std::string_view name, std::string_view shippedFolder);
@@ -32,5 +33,16 @@ std::string UserDataFile(std::string_view name, std::string_view shippedFolder);
 // original, and the folder entry is flushed too. False when any step failed (the original then
 // stays as it was).
 bool WriteFileDurably(const std::string& path, const void* bytes, size_t size);
+
+// A free name beside `path` for a damaged file kept aside: "<path>.damaged-<UTC time>", with a
+// number added when that is taken.
+std::string SetAsideName(const std::string& path);
+
+// One line for the player on why a write failed, from the errno it left (0: no reason known).
+std::string WriteFailureText(int error);
+
+// Removes from `folder` the temporary files of writes that ended halfway (a program killed while
+// writing): only those no writer holds any more. Returns how many went.
+int RemoveInterruptedWrites(const std::string& folder);
 
 }  // namespace platform

@@ -10,14 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
 namespace platform {
@@ -188,8 +189,15 @@ class LineParser {
   size_t pos_ = 0;
 };
 
-void AppendEscaped(std::string& out, std::string_view text) {
+// `closing` is the character that ends the text where it stands ('"', or ']' in a key path): it is
+// escaped too, so the text reads back whole.
+void AppendEscaped(std::string& out, std::string_view text, char closing = '"') {
   for (char c : text) {
+    if (c == closing && c != '"') {
+      out += '\\';
+      out += c;
+      continue;
+    }
     switch (c) {
       case '\\':
         out += "\\\\";
@@ -337,18 +345,6 @@ LoadedFile ReadWholeFile(const std::string& path) {
   return f;
 }
 
-std::string SetAsideName(const std::string& path) {
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  ::gmtime_r(&now, &tm);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string name = path + ".damaged-" + stamp;
-  for (int i = 2; std::filesystem::exists(name); ++i)
-    name = path + ".damaged-" + stamp + "-" + std::to_string(i);
-  return name;
-}
-
 void WriteAll(int fd, std::string_view data, const std::string& path) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
@@ -375,40 +371,64 @@ RegKey* RegTree::Find(std::string_view path) {
 
 const RegKey* RegTree::Find(std::string_view path) const { return const_cast<RegTree*>(this)->Find(path); }
 
+// Parents are not stored: a key exists when it is stored or when a stored key lies below it. So a
+// store of deep keys holds each key once, not once for every level, and reading, writing and
+// saving it stay linear in its size. Keys below one path are neighbours in the sorted vector.
+RegTree::Range RegTree::Below(const std::string& prefix) const {
+  auto first = std::lower_bound(keys_.begin(), keys_.end(), prefix, [](const RegKey& k, std::string_view p) {
+    return LessIgnoringCase(k.path, p);
+  });
+  auto last = first;
+  while (last != keys_.end() && StartsWithIgnoringCase(last->path, prefix)) ++last;
+  return {first, last};
+}
+
+bool RegTree::Exists(std::string_view path) const {
+  const std::string p = NormalizePath(path);
+  if (p.empty() || Find(p)) return true;
+  const auto [first, last] = Below(p + '\\');
+  return first != last;
+}
+
 RegKey& RegTree::Create(std::string_view path) {
   const std::string p = NormalizePath(path);
-  // Each level once, from the root down: the parents first, then the key itself.
-  for (size_t sep = 0;; ++sep) {
-    sep = p.find('\\', sep);
-    const std::string_view level = std::string_view(p).substr(0, sep);
-    auto it = LowerBound(level);
-    if (it == keys_.end() || !SameTextAscii(it->path, level))
-      it = keys_.insert(it, RegKey{std::string(level), {}});
-    if (sep == std::string::npos) return *it;
-  }
+  auto it = LowerBound(p);
+  if (it == keys_.end() || !SameTextAscii(it->path, p)) it = keys_.insert(it, RegKey{p, {}});
+  return *it;
 }
 
 bool RegTree::Erase(std::string_view path) {
   const std::string p = NormalizePath(path);
   if (p.empty()) return false;
-  auto first = LowerBound(p);
-  if (first == keys_.end() || !SameTextAscii(first->path, p)) return false;
-  const std::string prefix = p + '\\';
-  auto last = first + 1;
-  while (last != keys_.end() && StartsWithIgnoringCase(last->path, prefix)) ++last;
-  keys_.erase(first, last);
-  return true;
+  bool erased = false;
+  const auto [first, last] = Below(p + '\\');
+  if (first != last) {
+    keys_.erase(first, last);
+    erased = true;
+  }
+  auto it = LowerBound(p);
+  if (it != keys_.end() && SameTextAscii(it->path, p)) {
+    keys_.erase(it);
+    erased = true;
+  }
+  // The parent stays: when nothing else below it is stored, it is stored itself.
+  const size_t sep = p.rfind('\\');
+  if (erased && sep != std::string::npos && !Exists(std::string_view(p).substr(0, sep)))
+    Create(std::string_view(p).substr(0, sep));
+  return erased;
 }
 
 std::vector<std::string> RegTree::ChildNames(std::string_view path) const {
   const std::string p = NormalizePath(path);
   const std::string prefix = p.empty() ? "" : p + '\\';
+  const auto [first, last] = Below(prefix);
   std::vector<std::string> names;
-  for (const RegKey& k : keys_) {
-    if (k.path.empty() || !StartsWithIgnoringCase(k.path, prefix) || k.path.size() == prefix.size()) continue;
-    std::string_view rest = std::string_view(k.path).substr(prefix.size());
-    if (rest.find('\\') != std::string_view::npos) continue;
-    names.emplace_back(rest);
+  std::unordered_set<std::string> seen;  // one child may be spelt in several keys below it
+  for (auto k = first; k != last; ++k) {
+    if (k->path.size() == prefix.size()) continue;
+    std::string_view rest = std::string_view(k->path).substr(prefix.size());
+    rest = rest.substr(0, rest.find('\\'));
+    if (seen.insert(LowerAscii(rest)).second) names.emplace_back(rest);
   }
   return names;
 }
@@ -447,17 +467,14 @@ class TreeBuilder {
     const auto it = values_[k].find(LowerAscii(name));
     if (it == values_[k].end()) return;
     std::vector<RegValue>& values = keys_[k].values;
-    values.erase(values.begin() + static_cast<std::ptrdiff_t>(it->second));
+    const size_t erased = it->second;
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(erased));
     values_[k].erase(it);
     for (auto& [name, at] : values_[k])
-      if (at > it->second) --at;
+      if (at > erased) --at;
   }
-  // Every parent of every key exists; sorted by path ignoring case.
+  // Sorted by path ignoring case; parents are implied by their children.
   std::vector<RegKey> Finish() {
-    for (size_t i = 0; i < keys_.size(); ++i) {  // parents added here are visited in turn
-      const size_t sep = keys_[i].path.rfind('\\');
-      if (sep != std::string::npos) Key(keys_[i].path.substr(0, sep));
-    }
     std::sort(keys_.begin(), keys_.end(),
               [](const RegKey& a, const RegKey& b) { return LessIgnoringCase(a.path, b.path); });
     return std::move(keys_);
@@ -588,7 +605,7 @@ std::string FormatRegText(const RegTree& tree) {
   out += "\n;; All keys relative to the current user\n";
   for (const RegKey& key : tree.Keys()) {
     out += "\n[";
-    AppendEscaped(out, key.path);
+    AppendEscaped(out, key.path, ']');
     out += "] 0\n";
     for (const RegValue& v : key.values) {
       const size_t lineStart = out.size();
@@ -600,12 +617,15 @@ std::string FormatRegText(const RegTree& tree) {
         out += '"';
       }
       out += '=';
-      if (v.type == uint32_t(RegDataType::String)) {
+      // A text type read in its hex form keeps its bytes: it is written in that form again.
+      const bool asText = v.bytes.empty();
+      if (v.type == uint32_t(RegDataType::String) && asText) {
         out += '"';
         AppendEscaped(out, v.text);
         out += '"';
-      } else if (v.type == uint32_t(RegDataType::ExpandString) ||
-                 v.type == uint32_t(RegDataType::MultiString)) {
+      } else if ((v.type == uint32_t(RegDataType::ExpandString) ||
+                  v.type == uint32_t(RegDataType::MultiString)) &&
+                 asText) {
         out += "str(" + std::to_string(v.type) + "):\"";
         AppendEscaped(out, v.text);
         out += '"';
@@ -824,7 +844,7 @@ void Registry::Save(const std::vector<Change>& changes) {
 
 bool Registry::OpenKey(std::string_view path, bool canCreate) {
   const std::string p = Resolve(path);
-  if (p.empty() || Snapshot().Find(p)) {
+  if (Snapshot().Exists(p)) {
     currentPath_ = p;
     return true;
   }
@@ -842,12 +862,12 @@ void Registry::CloseKey() { currentPath_.clear(); }
 
 bool Registry::KeyExists(std::string_view path) {
   const std::string p = Resolve(path);
-  return p.empty() || Snapshot().Find(p) != nullptr;
+  return Snapshot().Exists(p);
 }
 
 bool Registry::DeleteKey(std::string_view path) {
   const std::string p = Resolve(path);
-  if (p.empty() || !Snapshot().Find(p)) return false;
+  if (p.empty() || !Snapshot().Exists(p)) return false;
   Modify([p](RegTree& t) { t.Erase(p); });
   return true;
 }

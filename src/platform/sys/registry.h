@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct stat;
@@ -40,20 +41,24 @@ struct RegKey {
   std::vector<RegValue> values;
 };
 
-// One snapshot of the whole store, keys sorted ignoring case.
+// One snapshot of the whole store, keys sorted ignoring case. Only the keys written are stored:
+// their parents exist without an entry of their own.
 class RegTree {
  public:
-  RegKey* Find(std::string_view path);
+  bool Exists(std::string_view path) const;  // stored, or the parent of one that is
+  RegKey* Find(std::string_view path);       // a stored key: the one that holds values
   const RegKey* Find(std::string_view path) const;
-  RegKey& Create(std::string_view path);  // and every missing parent
-  bool Erase(std::string_view path);      // the key and everything below it
+  RegKey& Create(std::string_view path);
+  bool Erase(std::string_view path);  // the key and everything below it
   std::vector<std::string> ChildNames(std::string_view path) const;
   const std::vector<RegKey>& Keys() const { return keys_; }
-  // A tree of keys already sorted by path ignoring case, every parent present.
+  // A tree of keys already sorted by path ignoring case.
   static RegTree FromSorted(std::vector<RegKey> keys);
 
  private:
   std::vector<RegKey>::iterator LowerBound(std::string_view path);
+  using Range = std::pair<std::vector<RegKey>::const_iterator, std::vector<RegKey>::const_iterator>;
+  Range Below(const std::string& prefix) const;  // the keys whose path starts with `prefix`
   std::vector<RegKey> keys_;  // sorted by path ignoring case; small enough for a flat vector
 };
 

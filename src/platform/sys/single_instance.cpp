@@ -8,11 +8,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/sys/paths.h"
 
 namespace platform {
 namespace {
@@ -27,13 +32,19 @@ bool MakeAddress(const std::string& path, sockaddr_un& addr) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(std::string name, std::string folder)
-    : name_(std::move(name)), folder_(folder.empty() ? RuntimeFolder(name_) : std::move(folder)) {}
+SingleInstance::SingleInstance(std::string name, std::string folder, std::string lockFolder)
+    : name_(std::move(name)), folder_(folder.empty() ? RuntimeFolder(name_) : std::move(folder)) {
+  if (!lockFolder.empty()) {
+    lockPath_ = lockFolder + "/running.lock";
+    lockFolder_ = std::move(lockFolder);
+  } else if (!folder_.empty())
+    lockPath_ = folder_ + "/" + name_ + ".lock";
+}
 
 SingleInstance::~SingleInstance() {
   if (socketFd_ >= 0) {
     ::close(socketFd_);
-    ::unlink((folder_ + "/" + name_ + ".sock").c_str());
+    ::unlink(SocketPath().c_str());
   }
   if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
 }
@@ -69,12 +80,13 @@ std::string SingleInstance::MessageName(const std::string& name, Message message
 
 bool SingleInstance::BecomeFirst() {
   failed_ = false;
-  if (folder_.empty()) {
+  if (lockPath_.empty()) {
     failed_ = true;
     return true;
   }
-  const std::string lockPath = folder_ + "/" + name_ + ".lock";
-  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  std::error_code ec;
+  if (!lockFolder_.empty()) std::filesystem::create_directories(lockFolder_, ec);
+  lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lockFd_ < 0) {
     failed_ = true;
     return true;
@@ -86,26 +98,37 @@ bool SingleInstance::BecomeFirst() {
     failed_ = !taken;
     return !taken;
   }
-  // We hold the lock, so a socket file left behind belongs to a copy that has ended.
-  const std::string socketPath = folder_ + "/" + name_ + ".sock";
+  // We hold the folder: a temporary file in it belongs to a write that was cut short.
+  if (!lockFolder_.empty()) RemoveInterruptedWrites(lockFolder_);
+  // What the lock file said belongs to a copy that has ended, and so does a socket file left behind.
+  if (::ftruncate(lockFd_, 0) != 0) return true;
+  std::string listening = "-";  // no socket: a later copy need not wait for one
   sockaddr_un addr;
-  if (!MakeAddress(socketPath, addr)) return true;
-  ::unlink(socketPath.c_str());
-  socketFd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (socketFd_ < 0) return true;
-  const mode_t old = ::umask(0077);
-  const int bound = ::bind(socketFd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-  ::umask(old);
-  if (bound != 0) {
-    ::close(socketFd_);
-    socketFd_ = -1;
+  const std::string socketPath = folder_.empty() ? "" : SocketPath();
+  if (!socketPath.empty() && MakeAddress(socketPath, addr)) {
+    ::unlink(socketPath.c_str());
+    socketFd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socketFd_ >= 0) {
+      const mode_t old = ::umask(0077);
+      const int bound = ::bind(socketFd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+      ::umask(old);
+      if (bound == 0) {
+        listening = socketPath;
+      } else {
+        ::close(socketFd_);
+        socketFd_ = -1;
+      }
+    }
   }
+  listening += '\n';
+  // Without it a later copy finds no socket named and falls back to the runtime folder's.
+  [[maybe_unused]] const ssize_t written = ::pwrite(lockFd_, listening.data(), listening.size(), 0);
   return true;
 }
 
-bool SingleInstance::Signal(Message message) const {
+bool SingleInstance::SendTo(const std::string& socketPath, Message message) const {
   sockaddr_un addr;
-  if (folder_.empty() || !MakeAddress(folder_ + "/" + name_ + ".sock", addr)) return false;
+  if (!MakeAddress(socketPath, addr)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const std::string text = MessageName(name_, message);
@@ -113,6 +136,33 @@ bool SingleInstance::Signal(Message message) const {
                                 reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
   ::close(fd);
   return sent == static_cast<ssize_t>(text.size());
+}
+
+bool SingleInstance::Signal(Message message) const {
+  // The lock file names the socket of the copy that holds it. That copy may have taken the lock a
+  // moment ago and not yet opened its socket: it is given two seconds to.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (true) {
+    std::string socketPath;
+    if (!lockPath_.empty()) {
+      std::ifstream lock(lockPath_);
+      std::getline(lock, socketPath);
+    }
+    if (socketPath == "-") return false;
+    if (socketPath.empty() && !folder_.empty()) socketPath = SocketPath();
+    if (!socketPath.empty() && SendTo(socketPath, message)) return true;
+    if (!Held() || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool SingleInstance::Held() const {
+  if (lockPath_.empty()) return false;
+  const int fd = ::open(lockPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
 }
 
 std::optional<SingleInstance::Message> SingleInstance::Receive() {

@@ -298,6 +298,8 @@ TEST_F(RegistryTest, DamagedLinesAreSetAsideAndEverythingElseKept) {
       {"unterminated text", "[Unrelated] 0\n\"x\"=\"no end\n", false},
       {"NUL byte in a value", std::string("[Unrelated] 0\n\"x\"=\"a") + '\0' + "b\"\n", false},
       {"broken hex continuation", "[Unrelated] 0\n\"x\"=hex:01,02,\\\n  zz\n", false},
+      {"broken hex continuation among other values",
+       "[Unrelated] 0\n\"a\"=\"1\"\n\"x\"=hex:01,02,\\\n  zz\n\"b\"=\"2\"\n", false},
       {"a key 1,000 levels deep", DeepKey(1000), false},
       {"a key 20,000 levels deep", DeepKey(20000), false},
       {"a key 500 levels deep is allowed", DeepKey(500), true},
@@ -343,14 +345,32 @@ TEST_F(RegistryTest, DeepKeysAreReadWithTheirParents) {
   const auto tree = platform::ParseRegText(text);
   std::string path = "Deep";
   for (int i = 0; i < 300; ++i) {
-    ASSERT_NE(tree.Find(path), nullptr) << i;
+    ASSERT_TRUE(tree.Exists(path)) << i;
     path += "\\k";
   }
   ASSERT_NE(tree.Find(path), nullptr);
   EXPECT_EQ(tree.Find(path)->values.size(), 1u);
-  EXPECT_EQ(tree.Keys().size(), 301u);
+  EXPECT_EQ(tree.Keys().size(), 1u) << "the parents are implied, not stored once per level";
   EXPECT_THROW(platform::ParseRegText("WINE REGISTRY Version 2\n" + DeepKey(600)),
                platform::ERegistryException);
+}
+
+TEST_F(RegistryTest, WhatIsReadIsWrittenSoThatItReadsBackTheSame) {
+  // Texts that end where they stand are escaped ("]" in a key), and a text value given in its
+  // hex form keeps its bytes.
+  const std::string text =
+      "WINE REGISTRY Version 2\n[A\\]B\\\\C] 0\n\"v\"=\"x\"\n[D] "
+      "0\n\"e\"=hex(2):41,00,00,00\n\"s\"=hex(1):42,00\n";
+  const platform::RegTree tree = platform::ParseRegText(text);
+  ASSERT_TRUE(tree.Find("A]B\\C"));
+  const std::string written = platform::FormatRegText(tree);
+  const platform::RegTree again = platform::ParseRegText(written);
+  EXPECT_EQ(platform::FormatRegText(again), written);
+  ASSERT_TRUE(again.Find("A]B\\C")) << written;
+  ASSERT_TRUE(again.Find("D")) << written;
+  ASSERT_EQ(again.Find("D")->values.size(), 2u);
+  EXPECT_EQ(again.Find("D")->values[0].bytes, (std::vector<uint8_t>{0x41, 0, 0, 0})) << written;
+  EXPECT_EQ(again.Find("D")->values[1].bytes, (std::vector<uint8_t>{0x42, 0})) << written;
 }
 
 TEST_F(RegistryTest, LeftoverTemporaryFilesGoAtTheNextSave) {

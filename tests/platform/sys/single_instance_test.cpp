@@ -1,11 +1,18 @@
 #include "platform/sys/single_instance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -104,6 +111,64 @@ TEST_F(SingleInstanceTest, UnusableFolderMeansRunningWithoutTheRule) {
   SingleInstance nowhere("tezbrolin", folder_ + "/missing");
   EXPECT_TRUE(nowhere.BecomeFirst());
   EXPECT_TRUE(nowhere.Failed());
+}
+
+TEST_F(SingleInstanceTest, TheLockInTheDataFolderHoldsWhateverTheRuntimeFolder) {
+  const std::string data = folder_ + "/data";
+  std::filesystem::create_directories(folder_ + "/run1");
+  std::filesystem::create_directories(folder_ + "/run2");
+  SingleInstance first("tezbrolin", folder_ + "/run1", data);
+  ASSERT_TRUE(first.BecomeFirst());
+  EXPECT_FALSE(first.Failed());
+  EXPECT_TRUE(std::filesystem::exists(data + "/running.lock"));
+  // Another runtime folder, or none usable at all: still the second copy, and still heard.
+  for (const std::string& runtime : {folder_ + "/run2", folder_ + "/missing"}) {
+    SingleInstance second("tezbrolin", runtime, data);
+    EXPECT_FALSE(second.BecomeFirst()) << runtime;
+    ASSERT_TRUE(second.Signal(SingleInstance::Message::Restore)) << runtime;
+    EXPECT_EQ(first.Receive(), SingleInstance::Message::Restore);
+  }
+}
+
+TEST_F(SingleInstanceTest, MessageWaitsForTheFirstCopyToListen) {
+  // The first copy has taken the lock but not opened its socket yet.
+  const std::string data = folder_ + "/data";
+  std::filesystem::create_directories(data);
+  const int lock = ::open((data + "/running.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const std::string socketPath = folder_ + "/late.sock";
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size());
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    const std::string line = socketPath + "\n";
+    ASSERT_EQ(::pwrite(lock, line.data(), line.size(), 0), static_cast<ssize_t>(line.size()));
+    char got[64] = {};
+    EXPECT_GT(::recv(fd, got, sizeof got, 0), 0);
+    EXPECT_STREQ(got, "tezbrolin_Restore");
+    ::close(fd);
+  });
+  SingleInstance second("tezbrolin", folder_, data);
+  EXPECT_FALSE(second.BecomeFirst());
+  EXPECT_TRUE(second.Signal(SingleInstance::Message::Restore)) << "the message is not lost";
+  late.join();
+  ::close(lock);
+}
+
+TEST_F(SingleInstanceTest, TakingTheDataFolderRemovesWhatInterruptedWritesLeft) {
+  const std::string data = folder_ + "/data";
+  std::filesystem::create_directories(data);
+  std::ofstream(data + "/saves.bif.a1B2c3") << "half a save";
+  std::filesystem::last_write_time(data + "/saves.bif.a1B2c3",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+  std::ofstream(data + "/saves.bif") << "the saves";
+  SingleInstance first("tezbrolin", folder_, data);
+  ASSERT_TRUE(first.BecomeFirst());
+  EXPECT_FALSE(std::filesystem::exists(data + "/saves.bif.a1B2c3"));
+  EXPECT_TRUE(std::filesystem::exists(data + "/saves.bif"));
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/sys/paths.h"
 
@@ -130,6 +137,62 @@ TEST(UserData, DurableWriteReplacesWholeFileAndKeepsItsMode) {
   // A folder that does not exist: nothing is written and the caller is told.
   EXPECT_FALSE(WriteFileDurably(root + "/absent/settings.bif", "x", 1));
   EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+TEST(UserData, ConcurrentFirstUseNeverPutsTheShippedFileBackOverASave) {
+  // Many programs start on an empty data folder at once; each adds its save to the file (one at
+  // a time, as the saved-games archive does) as soon as it has its copy. No save may be replaced
+  // by a first copy made a moment later.
+  const std::string root = CleanFolder("user_data_first_use");
+  const std::string shipped = root + "/Resource";
+  fs::create_directories(shipped);
+  std::ofstream(shipped + "/saves.bif", std::ios::binary) << "shipped";
+  for (int round = 0; round < 20; ++round) {
+    const std::string user = root + "/user" + std::to_string(round);
+    ScopedEnv data("TEZBROLIN_DATA", user.c_str());
+    std::mutex oneSaveAtATime;
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 12; ++i)
+      writers.emplace_back([&, i] {
+        const std::string copy = UserDataFile("saves.bif", shipped);
+        ASSERT_EQ(copy, user + "/saves.bif");
+        std::lock_guard lock(oneSaveAtATime);
+        const std::string saved = Contents(copy) + " " + std::to_string(i);
+        ASSERT_TRUE(WriteFileDurably(copy, saved.data(), saved.size()));
+      });
+    for (auto& w : writers) w.join();
+    const std::string kept = Contents(user + "/saves.bif");
+    for (int i = 0; i < 12; ++i)
+      EXPECT_NE((kept + " ").find(" " + std::to_string(i) + " "), std::string::npos)
+          << "round " << round << ": save " << i << " lost: " << kept;
+    EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), 1)
+        << "no temporaries left";
+  }
+}
+
+TEST(UserData, OnlyTemporariesOfInterruptedWritesAreRemoved) {
+  const std::string root = CleanFolder("user_data_leftovers");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  auto make = [&](const std::string& name, bool aged) {
+    std::ofstream(root + "/" + name) << "x";
+    if (aged) fs::last_write_time(root + "/" + name, old);
+  };
+  make("settings.bif", true);
+  make("settings.bif.Ab12Cd", true);  // a write killed halfway
+  make("saves.bif.zzzzzz", true);
+  make("saves.bif.Xy98Zw", false);  // just made: its writer is about to lock it
+  make("notes.txt", true);
+  make("saves.bif.ab-12c", true);  // not a name of ours
+  make("saves.bif.Qq11Qq", true);
+  const int held = ::open((root + "/saves.bif.Qq11Qq").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // a writer still at work
+  EXPECT_EQ(RemoveInterruptedWrites(root), 2);
+  ::close(held);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(root)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "saves.bif.Qq11Qq", "saves.bif.Xy98Zw",
+                                            "saves.bif.ab-12c", "settings.bif"}));
 }
 
 }  // namespace
