@@ -1,10 +1,20 @@
 #include "platform/frame_loop.h"
 
+#include <chrono>
+#include <thread>
+
 namespace platform {
 
 void RunLoopOnce(Display& display, FrameTimer& timer, const std::function<void(const Event&)>& onEvent) {
   Event event;
   int32_t wait = static_cast<int32_t>(timer.MillisecondsToNextTick(NowMs()));
+  // While the clock ticks, every event is answered by the next tick and by nothing before it, so
+  // the loop sleeps to the tick and takes what came meanwhile then: one wake-up a tick, however
+  // fast the mouse reports. Only a rest (or a stopped clock) is ended by an event.
+  if (wait > 0 && timer.Enabled() && !timer.Resting()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    wait = 0;
+  }
   while (display.WaitEvent(event, wait)) {
     if (event.Type == Event::Kind::FocusGained) timer.SetActive(true);
     if (event.Type == Event::Kind::FocusLost) timer.SetActive(false);
