@@ -37,6 +37,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/single_instance.h"
+#include "platform/sys/startup_trace.h"
 #include "platform/sys/system_info.h"
 #include "platform/sys/trace.h"
 #include "ui/data_fields.h"
@@ -83,6 +84,7 @@ int TDlg_Tezbrolin::Run() {
 void TDlg_Tezbrolin::FormCreate() {
   // The window exists from the start but stays hidden until the engine runs.
   DXDrawGP = platform::CreateDisplay(caption_, kClientWidth, kClientHeight);
+  platform::TraceStep("window created");
   TopListShown = false;
   if (FillFileInfo("/proc/self/exe", VersionInfo)) {
     caption_ = VersionInfo.ProductName + " ver " + VersionInfo.ProductVersion;
@@ -103,6 +105,7 @@ void TDlg_Tezbrolin::FormCreate() {
   }
 
   if (!CheckSystem()) return;
+  platform::TraceStep("single instance and system checked");
 
   StartLevelNumber = StartLevelFrom(FindOptionExact(DecipherString(kStartLevelSwitch)));
   EngineStarted = false;
@@ -123,6 +126,7 @@ void TDlg_Tezbrolin::FormCreate() {
   }
   // The video option is switched off at every start.
   RegistryFlags.PlayAVI = 0;
+  platform::TraceStep("registry read and written");
 
   Bif = platform::build::MainArchive;
   ArchivePath = platform::JoinPath(platform::JoinPath(ProgramFolder, "Resource"), Bif);
@@ -146,7 +150,9 @@ void TDlg_Tezbrolin::FormCreate() {
     ShowSystemMessage(-1, 0, archiveName);
     return;
   }
+  platform::TraceStep("main archive opened");
   CreateOnlineServices();
+  platform::TraceStep("online services created");
   if (Archive->Locate("Strings", "PixSetGP")) {
     try {
       LoadPictureSet("", Archive.get());
@@ -157,6 +163,7 @@ void TDlg_Tezbrolin::FormCreate() {
       return;
     }
   }
+  platform::TraceStep("main picture set loaded");
   Trace("created");
 }
 
@@ -212,16 +219,19 @@ void TDlg_Tezbrolin::StartEngine() {
   if (EngineStarted || !Archive) return;
   EngineStarted = true;
   Sound = platform::CreateMixer();  // without a device the game goes on silently
+  platform::TraceStep("sound output opened");
   Kernel = std::make_unique<TGPKernel>(DXDrawGP.get(), Sound.get(), Input.get());
   InstallOrders();  // into the kernel's new world
   Kernel->Timer.SetInterval(kTimerInterval);
   Kernel->Resource = Archive.get();
   StartSound();
+  platform::TraceStep("kernel created and sounds loaded");
   Kernel->OnConditionEvent = TConditionKernelEvent(this, &TDlg_Tezbrolin::OnConditionEvent);
   Kernel->SetTimerActivate([this] { TimerActivate(); });
   Kernel->SetTimerDeactivate([this] { TimerDeactivate(); });
   Kernel->SetCondition(ck_MainInterface);
   StartScreens();
+  platform::TraceStep("screens built");
   DXDrawGP->Show();
   formVisible_ = true;
   Kernel->Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
@@ -233,6 +243,7 @@ void TDlg_Tezbrolin::StartEngine() {
     Kernel->OnDraw = TNotifyEvent([this](TObject*) {
       if (!firstFrameTraced_) {
         Trace("first frame drawn");
+        platform::TraceStep("first frame drawn");
         firstFrameTraced_ = true;
       }
       pacing_.Frame(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -245,6 +256,10 @@ void TDlg_Tezbrolin::StartEngine() {
   LoadSettings();
   // The main menu opens unless the command line started a game at once.
   if (!StartGameFromCommandLine()) Kernel->ShowInterface("MainPanel", nullptr);
+  platform::TraceStep("engine started and settings applied");
+  // The first tick runs now: it shows the main menu (or starts the game), which the frame loop's
+  // first tick, due at once, draws. Left to the clock, that frame would wait a whole interval.
+  Kernel->Tick();
 }
 
 void TDlg_Tezbrolin::StartSound() {

@@ -49,7 +49,8 @@ bool SdlMidi::StartSynth() {
   synthFailed_ = true;
   // FluidSynth's own messages would go to standard error on every start; the game says once why
   // music is off.
-  for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
+  for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+    fluid_set_log_function(level, nullptr, nullptr);
   settings_ = new_fluid_settings();
   if (settings_ == nullptr) return false;
   fluid_settings_setnum(settings_, "synth.sample-rate", rate_);
@@ -66,7 +67,8 @@ bool SdlMidi::StartSynth() {
     synth_ = nullptr;
     return false;
   }
-  fluid_synth_set_gain(synth_, kFullGain * static_cast<float>(volume_ * MIX_MAX_VOLUME / 65535) / MIX_MAX_VOLUME);
+  fluid_synth_set_gain(synth_,
+                       kFullGain * static_cast<float>(volume_ * MIX_MAX_VOLUME / 65535) / MIX_MAX_VOLUME);
   synthFailed_ = false;
   Mix_HookMusic(&SdlMidi::Render, this);
   return true;
@@ -191,7 +193,8 @@ void SdlMidi::SetVolume(uint16_t value) {
   if (wasSounding) base_ = Position();
   volume_ = value;
   if (synth_ != nullptr)
-    fluid_synth_set_gain(synth_, kFullGain * static_cast<float>(value * MIX_MAX_VOLUME / 65535) / MIX_MAX_VOLUME);
+    fluid_synth_set_gain(synth_,
+                         kFullGain * static_cast<float>(value * MIX_MAX_VOLUME / 65535) / MIX_MAX_VOLUME);
   ApplySounding();
   if (!wasSounding && Sounding()) startTick_ = Now();
 }

@@ -60,7 +60,7 @@ class SdlMidi : public MidiDevice {
   _fluid_player_t* player_ = nullptr;
   bool rendering_ = false;
   std::atomic<bool> ended_{true};  // the player reached the end of its piece, or there is none
-  int32_t base_ = 0;                // position when the piece last started, paused or stopped
+  int32_t base_ = 0;               // position when the piece last started, paused or stopped
   uint32_t startTick_ = 0;
   bool running_ = false;  // started and not paused or stopped (it may have ended by itself)
   bool paused_ = false;
