@@ -29,8 +29,8 @@ void TraceStep(std::string_view step) {
   if (first) {
     first = false;
     char line[96];
-    std::snprintf(line, sizeof line, "startup: loading the program and its libraries %.1f ms of processor time",
-                  gLoadingCpu);
+    std::snprintf(line, sizeof line,
+                  "startup: loading the program and its libraries %.1f ms of processor time", gLoadingCpu);
     Trace(line);
   }
   const double now = Milliseconds(CLOCK_MONOTONIC);
