@@ -24,7 +24,8 @@ const CurlLibrary* Curl() {
     void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     CURLcode (*globalInit)(long) = nullptr;
     if (library == nullptr || !Find(library, "curl_global_init", globalInit) ||
-        !Find(library, "curl_easy_init", curl.EasyInit) || !Find(library, "curl_easy_setopt", curl.EasySetopt) ||
+        !Find(library, "curl_easy_init", curl.EasyInit) ||
+        !Find(library, "curl_easy_setopt", curl.EasySetopt) ||
         !Find(library, "curl_easy_perform", curl.EasyPerform) ||
         !Find(library, "curl_easy_getinfo", curl.EasyGetinfo) ||
         !Find(library, "curl_easy_cleanup", curl.EasyCleanup) ||
