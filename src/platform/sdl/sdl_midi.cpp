@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -31,6 +32,63 @@ void ReadSoundfontsOnOneThread() {
 // The synthesiser's level at full music volume, five times its own default: the level the
 // pieces were made for.
 constexpr float kFullGain = 1.2f;
+constexpr int kVoices = 64;
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The instruments every MIDI file of a folder selects.
+std::set<SoundfontPreset> PresetsOfFolder(const std::filesystem::path& folder) {
+  std::set<SoundfontPreset> presets;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string ext = entry.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext != ".mid") continue;
+    const std::set<SoundfontPreset> some = PresetsOfMidi(ReadFile(entry.path().string()));
+    presets.insert(some.begin(), some.end());
+  }
+  return presets;
+}
+
+// FluidSynth reads a soundfont through file functions; these serve the current view under the
+// soundfont's own name, which the sample cache also checks on disk. One synthesiser per process.
+const SoundfontSubset* gView = nullptr;
+
+struct Cursor {
+  const SoundfontSubset* View;
+  uint64_t At = 0;
+};
+
+void* OpenView(const char* name) {
+  if (gView == nullptr || name == nullptr || gView->Path() != name) return nullptr;
+  return new Cursor{gView};
+}
+int ReadView(void* buffer, fluid_long_long_t count, void* handle) {
+  auto* c = static_cast<Cursor*>(handle);
+  if (count < 0 || !c->View->Read(c->At, static_cast<uint8_t*>(buffer), static_cast<uint64_t>(count)))
+    return FLUID_FAILED;
+  c->At += static_cast<uint64_t>(count);
+  return FLUID_OK;
+}
+int SeekView(void* handle, fluid_long_long_t offset, int origin) {
+  auto* c = static_cast<Cursor*>(handle);
+  const int64_t base = origin == SEEK_CUR   ? static_cast<int64_t>(c->At)
+                       : origin == SEEK_END ? static_cast<int64_t>(c->View->Size())
+                                            : 0;
+  if (base + offset < 0) return FLUID_FAILED;
+  c->At = static_cast<uint64_t>(base + offset);
+  return FLUID_OK;
+}
+fluid_long_long_t TellView(void* handle) {
+  return static_cast<fluid_long_long_t>(static_cast<Cursor*>(handle)->At);
+}
+int CloseView(void* handle) {
+  delete static_cast<Cursor*>(handle);
+  return FLUID_OK;
+}
 
 }  // namespace
 
@@ -41,9 +99,22 @@ SdlMidi::~SdlMidi() {
   Mix_HookMusic(nullptr, nullptr);
   if (synth_ != nullptr) delete_fluid_synth(synth_);
   if (settings_ != nullptr) delete_fluid_settings(settings_);
+  gView = nullptr;
 }
 
-bool SdlMidi::StartSynth() {
+bool SdlMidi::LoadSoundfont(const std::set<SoundfontPreset>& wanted) {
+  if (std::optional<SoundfontSubset> view = SoundfontSubset::Make(soundfont_, wanted)) {
+    views_.push_back(std::make_unique<SoundfontSubset>(std::move(*view)));
+    gView = views_.back().get();
+  } else {
+    gView = nullptr;  // the whole file, through FluidSynth's own loader
+  }
+  if (soundfontId_ >= 0) fluid_synth_sfunload(synth_, soundfontId_, 1);
+  soundfontId_ = fluid_synth_sfload(synth_, soundfont_.c_str(), 1);
+  return soundfontId_ != FLUID_FAILED;
+}
+
+bool SdlMidi::StartSynth(const std::string& piece, const std::set<SoundfontPreset>& selected) {
   if (synth_ != nullptr) return true;
   if (synthFailed_) return false;
   synthFailed_ = true;
@@ -58,10 +129,22 @@ bool SdlMidi::StartSynth() {
   fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
   // No piece asks for chorus: it only costs time. Reverb is heard and stays.
   fluid_settings_setint(settings_, "synth.chorus.active", 0);
+  // The pieces sound at most 20 notes at once; every voice the synthesiser may use is made in
+  // advance (2 MiB for the default 256).
+  fluid_settings_setint(settings_, "synth.polyphony", kVoices);
   synth_ = new_fluid_synth(settings_);
   if (synth_ == nullptr) return false;
+  // Tried before FluidSynth's own loader, which reads the whole file when no view is current.
+  fluid_sfloader_t* viewLoader = new_fluid_defsfloader(settings_);
+  if (viewLoader != nullptr) {
+    fluid_sfloader_set_callbacks(viewLoader, OpenView, ReadView, SeekView, TellView, CloseView);
+    fluid_synth_add_sfloader(synth_, viewLoader);
+  }
   ReadSoundfontsOnOneThread();
-  if (fluid_synth_sfload(synth_, soundfont_.c_str(), 1) == FLUID_FAILED) {
+  // The folder of the first piece holds every piece the game plays.
+  std::set<SoundfontPreset> wanted = PresetsOfFolder(std::filesystem::path(piece).parent_path());
+  wanted.insert(selected.begin(), selected.end());
+  if (!LoadSoundfont(wanted)) {
     std::fprintf(stderr, "tezbrolin: music off: the soundfont %s does not load\n", soundfont_.c_str());
     delete_fluid_synth(synth_);
     synth_ = nullptr;
@@ -89,10 +172,18 @@ void SdlMidi::Render(void* self, uint8_t* stream, int len) {
 
 bool SdlMidi::Open(const std::string& path) {
   Close();
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> bytes = ReadFile(path);
   if (bytes.size() < 14 || !std::equal(bytes.begin(), bytes.begin() + 4, "MThd")) return false;
-  if (!StartSynth()) return false;
+  const std::set<SoundfontPreset> selected = PresetsOfMidi(bytes);
+  if (!StartSynth(path, selected)) return false;
+  // A piece from elsewhere may select instruments the view left out: it is made again with them.
+  if (gView != nullptr &&
+      !std::includes(gView->Kept().begin(), gView->Kept().end(), selected.begin(), selected.end())) {
+    std::set<SoundfontPreset> wanted = gView->Kept();
+    wanted.insert(selected.begin(), selected.end());
+    std::lock_guard lock(mutex_);
+    if (!LoadSoundfont(wanted)) return false;
+  }
   piece_ = std::move(bytes);
   return true;
 }
