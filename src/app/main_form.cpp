@@ -259,7 +259,7 @@ void TDlg_Tezbrolin::StartEngine() {
   platform::TraceStep("engine started and settings applied");
   // The first tick runs now: it shows the main menu (or starts the game), which the frame loop's
   // first tick, due at once, draws. Left to the clock, that frame would wait a whole interval.
-  Kernel->Tick();
+  if (!terminated_) Kernel->Tick();
 }
 
 void TDlg_Tezbrolin::StartSound() {

@@ -14,7 +14,8 @@ namespace {
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) { return U16(p) | static_cast<uint32_t>(U16(p + 2)) << 16; }
 uint32_t BigU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
@@ -195,8 +196,9 @@ std::optional<SoundfontSubset> SoundfontSubset::Make(const std::string& path,
   if (!ReadAt(file.fd, lists["pdta"].first, pdta.data(), pdta.size())) return std::nullopt;
 
   std::map<std::string, Table> tables;
-  const std::map<std::string, size_t> sizes = {{"phdr", 38}, {"pbag", 4}, {"pmod", 10}, {"pgen", 4}, {"inst", 22},
-                                               {"ibag", 4},  {"imod", 10}, {"igen", 4}, {"shdr", 46}};
+  const std::map<std::string, size_t> sizes = {{"phdr", 38}, {"pbag", 4},  {"pmod", 10},
+                                               {"pgen", 4},  {"inst", 22}, {"ibag", 4},
+                                               {"imod", 10}, {"igen", 4},  {"shdr", 46}};
   for (size_t at = 12; at + 8 <= pdta.size();) {
     const size_t length = U32(pdta.data() + at + 4);
     if (at + 8 + length > pdta.size()) return std::nullopt;
@@ -229,7 +231,8 @@ std::optional<SoundfontSubset> SoundfontSubset::Make(const std::string& path,
     instruments.insert(instrument);
     return instrument + 1 < inst.Count;
   };
-  if (!CopyZones(phdr, 24, presets, tables["pbag"], tables["pgen"], tables["pmod"], noteInstrument, presetZones))
+  if (!CopyZones(phdr, 24, presets, tables["pbag"], tables["pgen"], tables["pmod"], noteInstrument,
+                 presetZones))
     return std::nullopt;
   // Instruments are numbered afresh in their old order; the presets' references follow.
   std::map<size_t, uint16_t> renumbered;
@@ -239,8 +242,9 @@ std::optional<SoundfontSubset> SoundfontSubset::Make(const std::string& path,
       Set16(presetZones.Gens, at + 2, renumbered[U16(presetZones.Gens.data() + at + 2)]);
   Zones instrumentZones;
   const std::vector<size_t> keptInstruments(instruments.begin(), instruments.end());
-  if (!CopyZones(inst, 20, keptInstruments, tables["ibag"], tables["igen"], tables["imod"],
-                 [](std::vector<uint8_t>&, size_t) { return true; }, instrumentZones))
+  if (!CopyZones(
+          inst, 20, keptInstruments, tables["ibag"], tables["igen"], tables["imod"],
+          [](std::vector<uint8_t>&, size_t) { return true; }, instrumentZones))
     return std::nullopt;
 
   std::vector<uint8_t> body = {'p', 'd', 't', 'a'};

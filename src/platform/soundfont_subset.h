@@ -30,7 +30,8 @@ std::set<SoundfontPreset> PresetsOfMidi(std::span<const uint8_t> midi);
 class SoundfontSubset {
  public:
   // nullopt when the file cannot be read or is no soundfont this understands.
-  static std::optional<SoundfontSubset> Make(const std::string& path, const std::set<SoundfontPreset>& wanted);
+  static std::optional<SoundfontSubset> Make(const std::string& path,
+                                             const std::set<SoundfontPreset>& wanted);
 
   const std::string& Path() const { return path_; }
   const std::set<SoundfontPreset>& Kept() const { return kept_; }
@@ -41,10 +42,10 @@ class SoundfontSubset {
  private:
   // A stretch of the view: bytes held here, or bytes of the original file.
   struct Piece {
-    uint64_t Start = 0;             // offset in the view
-    std::vector<uint8_t> Bytes;     // held here, or
-    uint64_t FileOffset = 0;        // where the original has them,
-    uint64_t FileLength = 0;        // this many
+    uint64_t Start = 0;          // offset in the view
+    std::vector<uint8_t> Bytes;  // held here, or
+    uint64_t FileOffset = 0;     // where the original has them,
+    uint64_t FileLength = 0;     // this many
   };
 
   std::string path_;

@@ -15,7 +15,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 void Put16(Bytes& b, uint16_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void Put32(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
+void Put32(Bytes& b, uint32_t v) {
+  b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+}
 void Name(Bytes& b, const std::string& name) {
   std::string padded = name;
   padded.resize(20, '\0');
@@ -65,8 +67,8 @@ Bytes Soundfont(const std::vector<Preset>& presets, int instruments) {
     Put16(igen, 53), Put16(igen, uint16_t(i));
     Name(shdr, "S" + std::to_string(i));
     for (int k = 0; k < 5; ++k) Put32(shdr, uint32_t(k));  // start, end, loop start and end, rate
-    Put16(shdr, 0);  // original pitch, correction
-    Put16(shdr, 0), Put16(shdr, 1);  // link, type
+    Put16(shdr, 0);                                        // original pitch, correction
+    Put16(shdr, 0), Put16(shdr, 1);                        // link, type
   }
   Name(inst, "EOI");
   Put16(inst, uint16_t(instruments));
@@ -108,7 +110,8 @@ class SoundfontSubsetTest : public ::testing::Test {
  protected:
   std::string Write(const Bytes& bytes) {
     path_ = std::string(TZB_TEST_TMP) + "/font_" + std::to_string(::getpid()) + ".sf2";
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path_;
   }
   void TearDown() override { std::remove(path_.c_str()); }
@@ -117,7 +120,8 @@ class SoundfontSubsetTest : public ::testing::Test {
 
 TEST_F(SoundfontSubsetTest, KeepsTheWantedPresetsTheirFallbacksAndTheirInstrumentsRenumbered) {
   // Instrument 0 belongs to the dropped preset only; 1, 2 and 3 become 0, 1 and 2.
-  const Bytes original = Soundfont({{"Grand", 0, 0, 3}, {"Organ", 5, 0, 0}, {"Bells", 9, 0, 2}, {"Bells 8", 9, 8, 1}}, 4);
+  const Bytes original =
+      Soundfont({{"Grand", 0, 0, 3}, {"Organ", 5, 0, 0}, {"Bells", 9, 0, 2}, {"Bells 8", 9, 8, 1}}, 4);
   const auto view = SoundfontSubset::Make(Write(original), {{8, 9}});
   ASSERT_TRUE(view.has_value());
   EXPECT_EQ(view->Kept(), (std::set<SoundfontPreset>{{0, 0}, {0, 9}, {8, 9}, {128, 0}}));
@@ -131,7 +135,8 @@ TEST_F(SoundfontSubsetTest, KeepsTheWantedPresetsTheirFallbacksAndTheirInstrumen
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(U16(phdr.data() + 38 * i + 24), i) << "bag of preset " << i;
   const Bytes pgen = TableOf(read, "pgen");
   ASSERT_EQ(pgen.size(), 16u);
-  EXPECT_EQ((std::vector<uint16_t>{U16(&pgen[2]), U16(&pgen[6]), U16(&pgen[10])}), (std::vector<uint16_t>{2, 1, 0}));
+  EXPECT_EQ((std::vector<uint16_t>{U16(&pgen[2]), U16(&pgen[6]), U16(&pgen[10])}),
+            (std::vector<uint16_t>{2, 1, 0}));
   EXPECT_EQ(Names(TableOf(read, "inst"), 22), (std::vector<std::string>{"I1", "I2", "I3", "EOI"}));
   const Bytes igen = TableOf(read, "igen");
   ASSERT_EQ(igen.size(), 16u);
@@ -160,14 +165,13 @@ Bytes Midi(const Bytes& track) {
 }
 
 TEST(PresetsOfMidi, EveryProgramWithTheBanksOfItsChannelAndTheDrumKits) {
-  const Bytes track = {
-      0x00, 0xFF, 0x03, 0x02, 'h', 'i',  // a track name
-      0x00, 0xB0, 0x00, 0x08,            // channel 0: bank 8
-      0x00, 0xC0, 0x05,                  // then program 5
-      0x10, 0x90, 0x40, 0x7F, 0x10, 0x40, 0x00,  // a note, its end in running status
-      0x00, 0xF0, 0x02, 0x7E, 0xF7,      // a system exclusive message
-      0x00, 0xC9, 0x10,                  // drum channel: kit 16
-      0x00, 0xFF, 0x2F, 0x00};
+  const Bytes track = {0x00, 0xFF, 0x03, 0x02, 'h',  'i',         // a track name
+                       0x00, 0xB0, 0x00, 0x08,                    // channel 0: bank 8
+                       0x00, 0xC0, 0x05,                          // then program 5
+                       0x10, 0x90, 0x40, 0x7F, 0x10, 0x40, 0x00,  // a note, its end in running status
+                       0x00, 0xF0, 0x02, 0x7E, 0xF7,              // a system exclusive message
+                       0x00, 0xC9, 0x10,                          // drum channel: kit 16
+                       0x00, 0xFF, 0x2F, 0x00};
   const std::set<SoundfontPreset> presets = PresetsOfMidi(Midi(track));
   for (const SoundfontPreset p : {SoundfontPreset{0, 0}, {0, 5}, {8, 0}, {8, 5}, {128, 0}, {128, 16}})
     EXPECT_TRUE(presets.contains(p)) << p.Bank << ":" << p.Program;
