@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/mixer.h"
-#include "platform/soundfont_subset.h"
+#include "platform/sys/soundfont_subset.h"
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;

@@ -1,4 +1,4 @@
-#include "platform/soundfont_subset.h"
+#include "platform/sys/soundfont_subset.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The instruments a MIDI file selects, and the soundfont view that keeps only those.
-#include "platform/soundfont_subset.h"
+#include "platform/sys/soundfont_subset.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
