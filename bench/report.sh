@@ -133,8 +133,11 @@ row "world tick, 1,000 balls at constant density" "$(median WorldTickSameDensity
 row "drawn frame" "$(median DrawnFrame)" "us per frame"
 row "tezbrolin-sim, autopilot" "$(awk -v t=$sim_ticks -v ns=$sim_ns 'BEGIN { printf "%.0f", t / (ns / 1e9) }')" "ticks per second"
 row "exec to first drawn main menu (median of 5)" "$startup" "ms"
-row "  before main: loading, processor time" "$loading" "ms"
-while read -r ms step; do row "  then: $step" "$ms" "ms"; done <<<"$steps"
+# A build without the start-up trace has no steps to show.
+if [ -n "$steps" ]; then
+  row "  before main: loading, processor time" "$loading" "ms"
+  while read -r ms step; do row "  then: $step" "$ms" "ms"; done <<<"$steps"
+fi
 row "CPU, still main menu ($seconds s)" "$menu_cpu" "% of a core"
 row "wake-ups, still main menu" "$menu_wakeups" "per second"
 row "CPU, in play ($seconds s)" "$play_cpu" "% of a core"
