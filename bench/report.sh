@@ -2,7 +2,8 @@
 # One table of the game's speed from one run: the world tick of a shipped level, 1,000 balls at
 # constant density, a drawn frame (Google Benchmark), tezbrolin-sim's ticks per second, and the
 # real program under a virtual X server: exec to the first drawn main menu, CPU on the still menu
-# and in play (with and without audio), wake-ups on the menu, and frame pacing in play.
+# and in play (with and without audio), wake-ups, memory (PSS) on the menu and in play, and frame
+# pacing in play.
 #
 #   bench/report.sh [BUILD_DIR] [SECONDS]     SECONDS: each CPU window (20 by default)
 set -euo pipefail
@@ -77,6 +78,9 @@ into_play() {
   sleep 0.5
 }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game/stat"; }
+# The game's proportional set size in MiB: its private memory and its share of what it maps
+# with other processes (shared libraries, fonts).
+pss() { awk '/^Pss:/ { printf "%.1f", $2 / 1024 }' "/proc/$game/smaps_rollup"; }
 wakeups() { cat /proc/"$game"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
 # Share of one core the game used over SECONDS, and its wake-ups per second.
 measure() {
@@ -96,15 +100,20 @@ for _ in 1 2 3 4 5; do
   stop_game
 done
 startup=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n 3p | awk '{ printf "%.1f", $1 / 10 }')
+# The trace's start-up steps of the last start: each step's own time.
+steps=$(sed -n 's/^tezbrolin: startup: \(.*\) +\([0-9.]*\) ms (at [0-9.]* ms)$/\2 \1/p' "$work/log")
+loading=$(sed -n 's/^tezbrolin: startup: loading the program and its libraries \([0-9.]*\) ms.*/\1/p' "$work/log")
 
 start_game
 sleep 2
 read -r menu_cpu menu_wakeups < <(measure)
+menu_pss=$(pss)
 stop_game
 
 start_game --play "${subject%.ig}"
 into_play
 read -r play_cpu play_wakeups < <(measure)
+play_pss=$(pss)
 stop_game
 pacing=$(sed -n 's/.*frame intervals: [0-9]*, median \([0-9.]*\) ms, 99th percentile \([0-9.]*\) ms.*/\1 \2/p' "$work/log")
 
@@ -112,6 +121,7 @@ pacing=$(sed -n 's/.*frame intervals: [0-9]*, median \([0-9.]*\) ms, 99th percen
 TEZBROLIN_AUDIO=none start_game --play "${subject%.ig}"
 into_play
 read -r silent_cpu _ < <(measure)
+silent_pss=$(pss)
 stop_game
 
 echo "Tezbrolin speed, $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)"
@@ -128,10 +138,18 @@ row "drop shadows, Mosaic 4 frame in play" "$shadows" "us per frame"
 row "drop shadows in play" "$(awk -v us="$shadows" 'BEGIN { printf "%.3f", us * (1000 / 34) / 1e4 }')" "% of a core"
 row "tezbrolin-sim, autopilot" "$(awk -v t=$sim_ticks -v ns=$sim_ns 'BEGIN { printf "%.0f", t / (ns / 1e9) }')" "ticks per second"
 row "exec to first drawn main menu (median of 5)" "$startup" "ms"
+# A build without the start-up trace has no steps to show.
+if [ -n "$steps" ]; then
+  row "  before main: loading, processor time" "$loading" "ms"
+  while read -r ms step; do row "  then: $step" "$ms" "ms"; done <<<"$steps"
+fi
 row "CPU, still main menu ($seconds s)" "$menu_cpu" "% of a core"
 row "wake-ups, still main menu" "$menu_wakeups" "per second"
 row "CPU, in play ($seconds s)" "$play_cpu" "% of a core"
 row "CPU, in play without audio ($seconds s)" "$silent_cpu" "% of a core"
 row "wake-ups, in play" "$play_wakeups" "per second"
+row "PSS, still main menu with music" "$menu_pss" "MiB"
+row "PSS, in play with music" "$play_pss" "MiB"
+row "PSS, in play without audio" "$silent_pss" "MiB"
 row "frame interval in play, median" "${pacing% *}" "ms"
 row "frame interval in play, 99th percentile" "${pacing#* }" "ms"

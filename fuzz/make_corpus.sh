@@ -71,4 +71,30 @@ mkdir -p "$work/src/Strings"
 printf 'Hello_409 = Hi there\nTitle = Tezbrolin\n' >"$work/src/Strings/common"
 "$gpr" pack "$work/src" "$out/archive/small.bif" >/dev/null
 raw "$out/archive/small.bif" Code_Unit Ball >"$out/compiled_script/ball"
+
+# Soundfont views and MIDI files: a piece the game plays, and the smallest soundfont, one preset
+# naming one instrument naming one sample.
+cp "$bin/Resource/MIDI/menu.mid" "$out/soundfont/menu.mid"
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
+le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
+named() { printf '%s' "$1"; head -c $((20 - ${#1})) /dev/zero; }
+chunk() { printf '%s' "$1"; le32 "$(stat -c %s "$2")"; cat "$2"; }
+sf="$work/sf"
+mkdir -p "$sf"
+{ named Grand; le16 0; le16 0; le16 0; le32 0; le32 0; le32 0; named EOP; le16 0; le16 0; le16 1; le32 0; le32 0; le32 0; } >"$sf/phdr"
+{ le16 0; le16 0; le16 1; le16 0; } >"$sf/pbag"
+{ le16 41; le16 0; le16 0; le16 0; } >"$sf/pgen"
+{ named Piano; le16 0; named EOI; le16 1; } >"$sf/inst"
+{ le16 0; le16 0; le16 1; le16 0; } >"$sf/ibag"
+{ le16 53; le16 0; le16 0; le16 0; } >"$sf/igen"
+head -c 10 /dev/zero >"$sf/pmod"
+cp "$sf/pmod" "$sf/imod"
+{ named Tone; le32 0; le32 4; le32 1; le32 3; le32 22050; printf '\x3c\x00'; le16 0; le16 1; named EOS; head -c 26 /dev/zero; } >"$sf/shdr"
+le16 2 >"$sf/ifil.body"; le16 1 >>"$sf/ifil.body"
+printf '\x01\x00\x02\x00\x03\x00\x02\x00' >"$sf/smpl.body"
+{ printf INFO; chunk ifil "$sf/ifil.body"; } >"$sf/info"
+{ printf sdta; chunk smpl "$sf/smpl.body"; } >"$sf/sdta"
+{ printf pdta; for t in phdr pbag pmod pgen inst ibag imod igen shdr; do chunk "$t" "$sf/$t"; done; } >"$sf/pdta"
+{ printf sfbk; chunk LIST "$sf/info"; chunk LIST "$sf/sdta"; chunk LIST "$sf/pdta"; } >"$sf/body"
+chunk RIFF "$sf/body" >"$out/soundfont/one_preset.sf2"
 ls -l "$out"/*

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libcurl4-openssl-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev libfluidsynth-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   timgm6mb-soundfont fluid-soundfont-gm fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils

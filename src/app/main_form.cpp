@@ -38,6 +38,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/single_instance.h"
+#include "platform/sys/startup_trace.h"
 #include "platform/sys/system_info.h"
 #include "platform/sys/trace.h"
 #include "ui/data_fields.h"
@@ -86,6 +87,7 @@ void TDlg_Tezbrolin::Step() {
 void TDlg_Tezbrolin::FormCreate() {
   // The window exists from the start but stays hidden until the engine runs.
   if (!DXDrawGP) DXDrawGP = platform::CreateDisplay(caption_, kClientWidth, kClientHeight);
+  platform::TraceStep("window created");
   TopListShown = false;
   if (FillFileInfo("/proc/self/exe", VersionInfo)) {
     caption_ = VersionInfo.ProductName + " ver " + VersionInfo.ProductVersion;
@@ -107,6 +109,7 @@ void TDlg_Tezbrolin::FormCreate() {
   }
 
   if (!CheckSystem()) return;
+  platform::TraceStep("single instance and system checked");
 
   StartLevelNumber = StartLevelFrom(FindOptionExact(DecipherString(kStartLevelSwitch)));
   EngineStarted = false;
@@ -127,6 +130,7 @@ void TDlg_Tezbrolin::FormCreate() {
   }
   // The video option is switched off at every start.
   RegistryFlags.PlayAVI = 0;
+  platform::TraceStep("registry read and written");
 
   Bif = platform::build::MainArchive;
   RegistryFlags.Bif = Bif;
@@ -153,7 +157,9 @@ void TDlg_Tezbrolin::FormCreate() {
     ShowSystemMessage(-1, 0, damage.empty() ? archiveName : archiveName + " (" + damage + ")");
     return;
   }
+  platform::TraceStep("main archive opened");
   CreateOnlineServices();
+  platform::TraceStep("online services created");
   if (Archive->Locate("Strings", "PixSetGP")) {
     try {
       LoadPictureSet("", Archive.get());
@@ -164,6 +170,7 @@ void TDlg_Tezbrolin::FormCreate() {
       return;
     }
   }
+  platform::TraceStep("main picture set loaded");
   Trace("created");
 }
 
@@ -219,15 +226,18 @@ void TDlg_Tezbrolin::StartEngine() {
   if (EngineStarted || !Archive) return;
   EngineStarted = true;
   Sound = platform::CreateMixer();  // without a device the game goes on silently
+  platform::TraceStep("sound output opened");
   Kernel = MakeGameKernel(DXDrawGP.get(), Sound.get(), Input.get());
   Kernel->Timer.SetInterval(kTimerInterval);
   Kernel->Resource = Archive.get();
   StartSound();
+  platform::TraceStep("kernel created and sounds loaded");
   Kernel->OnConditionEvent = TConditionKernelEvent(this, &TDlg_Tezbrolin::OnConditionEvent);
   Kernel->SetTimerActivate([this] { TimerActivate(); });
   Kernel->SetTimerDeactivate([this] { TimerDeactivate(); });
   Kernel->SetCondition(ck_MainInterface);
   StartScreens();
+  platform::TraceStep("screens built");
   DXDrawGP->Show();
   formVisible_ = true;
   Kernel->Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
@@ -239,6 +249,7 @@ void TDlg_Tezbrolin::StartEngine() {
     Kernel->OnDraw = TNotifyEvent([this](TObject*) {
       if (!firstFrameTraced_) {
         Trace("first frame drawn");
+        platform::TraceStep("first frame drawn");
         firstFrameTraced_ = true;
       }
       pacing_.Frame(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -251,6 +262,10 @@ void TDlg_Tezbrolin::StartEngine() {
   LoadSettings();
   // The main menu opens unless the command line started a game at once.
   if (!StartGameFromCommandLine()) Kernel->ShowInterface("MainPanel", nullptr);
+  platform::TraceStep("engine started and settings applied");
+  // The first tick runs now: it shows the main menu (or starts the game), which the frame loop's
+  // first tick, due at once, draws. Left to the clock, that frame would wait a whole interval.
+  if (!terminated_) Kernel->Tick();
 }
 
 void TDlg_Tezbrolin::StartSound() {

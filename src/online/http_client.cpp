@@ -1,11 +1,10 @@
 #include "online/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
+
+#include "online/curl_library.h"
 
 namespace kolvatra {
 
@@ -45,61 +44,69 @@ int Progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t
 
 }  // namespace
 
-HttpClient::HttpClient() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  curl_ = curl_easy_init();
-  if (!curl_) throw EHttpError("cannot create an HTTP connection");
+HttpClient::HttpClient() = default;
+
+HttpClient::~HttpClient() {
+  if (curl_) Curl()->EasyCleanup(static_cast<CURL*>(curl_));
 }
 
-HttpClient::~HttpClient() { curl_easy_cleanup(static_cast<CURL*>(curl_)); }
+void* HttpClient::Handle() {
+  if (curl_) return curl_;
+  const CurlLibrary* curl = Curl();
+  if (!curl) throw EHttpError("cannot load the HTTP library libcurl.so.4");
+  curl_ = curl->EasyInit();
+  if (!curl_) throw EHttpError("cannot create an HTTP connection");
+  return curl_;
+}
 
 void HttpClient::Perform(const std::string& url, Sink& sink, bool toFile) {
-  CURL* c = static_cast<CURL*>(curl_);
+  CURL* c = static_cast<CURL*>(Handle());
+  const CurlLibrary& curl = *Curl();
   abort_ = false;
   status_ = 0;
   body_.clear();
   sink.abort = &abort_;
   sink.progress = &onProgress;
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PORT, long(port));
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.EasySetopt(c, CURLOPT_URL, url.c_str());
+  curl.EasySetopt(c, CURLOPT_PORT, long(port));
+  curl.EasySetopt(c, CURLOPT_PROTOCOLS_STR, "http");
+  curl.EasySetopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl.EasySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   // The proxy is the library's decision alone: an empty proxy also stops libcurl from taking one
   // from the environment.
   const std::string proxy =
       useProxy ? "http://" + proxyHost + ":" + std::to_string(proxyPort) : std::string();
-  curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
+  curl.EasySetopt(c, CURLOPT_PROXY, proxy.c_str());
   const long timeout = timeoutMs > 0 ? long(timeoutMs) : 5000L;
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+  curl.EasySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeout);
   if (toFile) {
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout * kFileTimeouts);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, kMinFileRate);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeout + 999) / 1000));
+    curl.EasySetopt(c, CURLOPT_TIMEOUT_MS, timeout * kFileTimeouts);
+    curl.EasySetopt(c, CURLOPT_LOW_SPEED_LIMIT, kMinFileRate);
+    curl.EasySetopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeout + 999) / 1000));
   } else {
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 0L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 0L);
+    curl.EasySetopt(c, CURLOPT_TIMEOUT_MS, timeout);
+    curl.EasySetopt(c, CURLOPT_LOW_SPEED_LIMIT, 0L);
+    curl.EasySetopt(c, CURLOPT_LOW_SPEED_TIME, 0L);
   }
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(sink.limit));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteReply);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &sink);
+  curl.EasySetopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(sink.limit));
+  curl.EasySetopt(c, CURLOPT_WRITEFUNCTION, &WriteReply);
+  curl.EasySetopt(c, CURLOPT_WRITEDATA, &sink);
+  curl.EasySetopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl.EasySetopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
+  curl.EasySetopt(c, CURLOPT_XFERINFODATA, &sink);
 
-  const CURLcode rc = curl_easy_perform(c);
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status_);
+  const CURLcode rc = curl.EasyPerform(c);
+  curl.EasyGetinfo(c, CURLINFO_RESPONSE_CODE, &status_);
   if (rc == CURLE_OK) return;
   if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
     throw EHttpError("the reply of " + url + " is too large");
-  throw EHttpError(std::string(curl_easy_strerror(rc)) + " (" + url + ")");
+  throw EHttpError(std::string(curl.EasyStrerror(rc)) + " (" + url + ")");
 }
 
 void HttpClient::Get(const std::string& url) {
-  CURL* c = static_cast<CURL*>(curl_);
-  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  CURL* c = static_cast<CURL*>(Handle());
+  const CurlLibrary& curl = *Curl();
+  curl.EasySetopt(c, CURLOPT_HTTPGET, 1L);
   std::string reply;
   Sink sink{&reply, nullptr, kMaxReplyBytes};
   Perform(url, sink, false);
@@ -107,10 +114,11 @@ void HttpClient::Get(const std::string& url) {
 }
 
 void HttpClient::Post(const std::string& url, const std::string& formData) {
-  CURL* c = static_cast<CURL*>(curl_);
-  curl_easy_setopt(c, CURLOPT_POST, 1L);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, long(formData.size()));
-  curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, formData.c_str());
+  CURL* c = static_cast<CURL*>(Handle());
+  const CurlLibrary& curl = *Curl();
+  curl.EasySetopt(c, CURLOPT_POST, 1L);
+  curl.EasySetopt(c, CURLOPT_POSTFIELDSIZE, long(formData.size()));
+  curl.EasySetopt(c, CURLOPT_COPYPOSTFIELDS, formData.c_str());
   std::string reply;
   Sink sink{&reply, nullptr, kMaxReplyBytes};
   Perform(url, sink, false);
@@ -118,8 +126,9 @@ void HttpClient::Post(const std::string& url, const std::string& formData) {
 }
 
 void HttpClient::GetToFile(const std::string& url, const std::string& path) {
-  CURL* c = static_cast<CURL*>(curl_);
-  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  CURL* c = static_cast<CURL*>(Handle());
+  const CurlLibrary& curl = *Curl();
+  curl.EasySetopt(c, CURLOPT_HTTPGET, 1L);
   // The file appears under its name only when complete, so a failed transfer leaves no torso.
   const std::string part = path + ".part";
   std::FILE* f = std::fopen(part.c_str(), "wbe");

@@ -22,7 +22,7 @@ class HttpClient {
   static constexpr int64_t kMaxReplyBytes = 1 << 20;
   static constexpr int64_t kMaxFileBytes = int64_t(1) << 30;
 
-  HttpClient();  // throws EHttpError when libcurl cannot make a handle
+  HttpClient();  // the connection is made at the first request
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -55,6 +55,8 @@ class HttpClient {
   struct Sink;  // where a reply goes; defined beside the transfer code
 
  private:
+  // The connection, made at the first request; throws EHttpError when it cannot be had.
+  void* Handle();
   void Perform(const std::string& url, Sink& sink, bool toFile);
 
   void* curl_ = nullptr;

@@ -7,13 +7,7 @@
 
 namespace kolvatra {
 
-TTopList::TTopList() {
-  try {
-    http_ = std::make_unique<HttpClient>();
-  } catch (const EHttpError&) {
-    http_.reset();
-  }
-}
+TTopList::TTopList() { http_ = std::make_unique<HttpClient>(); }
 
 void TTopList::Prepare() {
   http_->port = Port;
@@ -26,7 +20,6 @@ void TTopList::Prepare() {
 }
 
 bool TTopList::CheckInternet() {
-  if (!http_) return false;
   Prepare();
   Url = "http://" + Host + "/cgi-bin/check_internet.pl";
   try {
@@ -39,7 +32,6 @@ bool TTopList::CheckInternet() {
 }
 
 int32_t TTopList::GetLast() {
-  if (!http_) return -1;
   Prepare();
   Url = "http://" + Host + "/" + GetLastPath;
   try {
@@ -54,7 +46,6 @@ int32_t TTopList::GetLast() {
 }
 
 bool TTopList::SendNew(const TNewPlayer& p) {
-  if (!http_) return false;
   Prepare();
   Url = "http://" + Host + "/" + SetNewPath;
   auto field = [](const std::string& v) { return PercentEncode(NormalizeSpaces(v)); };

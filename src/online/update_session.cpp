@@ -48,11 +48,7 @@ std::optional<std::string> PlainFileName(const std::string& name) {
 }
 
 TUpdateSession::TUpdateSession() : Host(DefaultServerHost()), UpdateFolder(TemporaryFolder()) {
-  try {
-    http_ = std::make_unique<HttpClient>();
-  } catch (const EHttpError&) {
-    http_.reset();
-  }
+  http_ = std::make_unique<HttpClient>();
 }
 
 void TUpdateSession::Prepare() {
@@ -64,7 +60,6 @@ void TUpdateSession::Prepare() {
 }
 
 int32_t TUpdateSession::FetchList() {
-  if (!http_) return -1;
   Prepare();
   http_->onProgress = nullptr;
   const std::string url = "http://" + Host + "/" + GetUpdatePath + "?lng=" + PercentEncode(Language) +
@@ -99,7 +94,6 @@ int32_t TUpdateSession::ListOffered(std::vector<std::string>& list, bool skipIns
 }
 
 bool TUpdateSession::DownloadByTitles(const std::vector<std::string>& titles) {
-  if (!http_) return false;
   http_->onProgress = [this](int64_t received) {
     std::lock_guard lock(statusMutex_);
     status_.CurrentReceived = int32_t(std::min<int64_t>(received, INT32_MAX));
@@ -155,7 +149,6 @@ int32_t TUpdateSession::DownloadFree(bool skipInstalled) {
 }
 
 bool TUpdateSession::DownloadFile(const std::string& fileName) {
-  if (!http_) return false;
   const auto entry = std::find_if(updateList_.begin(), updateList_.end(), [&](const TUpdateFile& e) {
     return LowerAscii(e.FileName) == LowerAscii(fileName);
   });
@@ -179,7 +172,6 @@ bool TUpdateSession::DownloadFile(const std::string& fileName) {
 }
 
 void TUpdateSession::Cancel(bool value) {
-  if (!http_) return;
   http_->Abort();
   cancelled_ = value;
 }

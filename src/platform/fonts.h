@@ -26,7 +26,7 @@ enum TextFlags : uint32_t {
 // (0x00BBGGRR) and a rotation in degrees, counter-clockwise about the top-left corner of the
 // text's box.
 struct TextStyle {
-  std::string Face;
+  std::string_view Face;  // held only while the text is drawn or measured
   int32_t Size = 12;
   uint32_t Color = 0xFFFFFF;
   double Angle = 0;

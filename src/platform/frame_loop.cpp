@@ -1,6 +1,8 @@
 #include "platform/frame_loop.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/sys/stop_signals.h"
 
@@ -22,6 +24,13 @@ void RunLoopOnce(Display& display, FrameTimer& timer, const std::function<void(c
   int32_t wait = ClockStepped() ? 0
                                 : std::min(static_cast<int32_t>(timer.MillisecondsToNextTick(NowMs())),
                                            kLongestWaitMs);
+  // While the clock ticks, every event is answered by the next tick and by nothing before it, so
+  // the loop sleeps to the tick and takes what came meanwhile then: one wake-up a tick, however
+  // fast the mouse reports. Only a rest (or a stopped clock) is ended by an event.
+  if (wait > 0 && timer.Enabled() && !timer.Resting()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    wait = 0;
+  }
   while (display.WaitEvent(event, wait)) {
     if (event.Type == Event::Kind::FocusGained) timer.SetActive(true);
     if (event.Type == Event::Kind::FocusLost) timer.SetActive(false);

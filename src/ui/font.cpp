@@ -47,11 +47,11 @@ uint8_t& InterfaceCharset() {
   return charset;
 }
 
-std::vector<TTextLayer> LayeredTextLayers(const TGPFont& font, const TRect& box, TGPAlignment alignment,
-                                          bool shiftLayers) {
-  std::vector<TTextLayer> layers;
+void LayeredTextLayers(const TGPFont& font, const TRect& box, TGPAlignment alignment, bool shiftLayers,
+                       std::vector<TTextLayer>& layers) {
+  layers.clear();
   const int32_t copies = font.Copies;
-  if (copies == 0) return layers;
+  if (copies == 0) return;
   // The colour steps are rounded once; each channel then wraps within its byte.
   int32_t step[3];
   for (int c = 0; c < 3; ++c)
@@ -81,13 +81,24 @@ std::vector<TTextLayer> LayeredTextLayers(const TGPFont& font, const TRect& box,
     layers.push_back(layer);
   }
   (void)alignment;
+}
+
+namespace {
+
+// The layers of the text being drawn or measured: the screens draw on the main thread only.
+std::vector<TTextLayer>& ScratchLayers(const TGPFont& font, const TRect& box, TGPAlignment alignment,
+                                       bool shiftLayers) {
+  static std::vector<TTextLayer> layers;
+  LayeredTextLayers(font, box, alignment, shiftLayers, layers);
   return layers;
 }
+
+}  // namespace
 
 void DrawLayeredText(platform::Surface& surface, const TGPFont& font, const TRect& box, std::string_view text,
                      TGPAlignment alignment, bool shiftLayers) {
   const uint32_t flags = platform::dtWordBreak | platform::dtExpandTabs | AlignmentFlags(alignment);
-  for (const TTextLayer& layer : LayeredTextLayers(font, box, alignment, shiftLayers)) {
+  for (const TTextLayer& layer : ScratchLayers(font, box, alignment, shiftLayers)) {
     platform::TextStyle style{font.Name, layer.Size, layer.Color, layer.Angle};
     platform::Fonts::System().Draw(surface, style, layer.Box, text, flags);
   }
@@ -98,7 +109,7 @@ TRect MeasureLayeredText(const TGPFont& font, const TRect& box, std::string_view
   const uint32_t flags = platform::dtWordBreak | platform::dtExpandTabs | AlignmentFlags(alignment);
   TRect all{};
   if (text.empty()) return all;
-  for (const TTextLayer& layer : LayeredTextLayers(font, box, alignment, shiftLayers)) {
+  for (const TTextLayer& layer : ScratchLayers(font, box, alignment, shiftLayers)) {
     platform::TextStyle style{font.Name, layer.Size, layer.Color, layer.Angle};
     const TPoint size = platform::Fonts::System().Measure(style, text, layer.Box.Width(), flags);
     int32_t left = layer.Box.Left;
@@ -111,6 +122,6 @@ TRect MeasureLayeredText(const TGPFont& font, const TRect& box, std::string_view
 
 void DrawCanvasText(platform::Surface& surface, std::string_view face, int32_t size, uint32_t color,
                     const TRect& box, std::string_view text, uint32_t flags) {
-  platform::TextStyle style{std::string(face), size, color, 0};
+  platform::TextStyle style{face, size, color, 0};
   platform::Fonts::System().Draw(surface, style, box, text, flags);
 }

@@ -53,9 +53,10 @@ struct TTextLayer {
   double Angle = 0;
 };
 
-// The copies of DrawLayeredText in drawing order (the last one lies on top).
-std::vector<TTextLayer> LayeredTextLayers(const TGPFont& font, const TRect& box, TGPAlignment alignment,
-                                          bool shiftLayers);
+// The copies of DrawLayeredText in drawing order (the last one lies on top), into `layers`: a
+// caller that draws every frame keeps one list, so drawing allocates nothing.
+void LayeredTextLayers(const TGPFont& font, const TRect& box, TGPAlignment alignment, bool shiftLayers,
+                       std::vector<TTextLayer>& layers);
 // Draws the text once per copy of the font into the box (word wrap, tabs expanded, aligned as
 // `alignment` says), the layers shifted when `shiftLayers`.
 void DrawLayeredText(platform::Surface& surface, const TGPFont& font, const TRect& box, std::string_view text,

@@ -10,19 +10,25 @@ namespace {
 
 class TextTest : public UiTest {};
 
+std::vector<TTextLayer> Layers(const TGPFont& font, const TRect& box, TGPAlignment alignment, bool shift) {
+  std::vector<TTextLayer> layers;
+  LayeredTextLayers(font, box, alignment, shift, layers);
+  return layers;
+}
+
 TEST_F(TextTest, CopiesTakeTheirColoursFromTheRampInDrawingOrder) {
   TGPFont font;
   font.Copies = 3;
   font.ColorFront = 0x000000;
   font.ColorBackground = 0x0000FF;  // pure red: the red step is round(255 / 3) = 85
   std::vector<uint32_t> colors;
-  for (const TTextLayer& layer : LayeredTextLayers(font, Bounds(0, 0, 100, 40), gaNo, false))
+  for (const TTextLayer& layer : Layers(font, Bounds(0, 0, 100, 40), gaNo, false))
     colors.push_back(layer.Color);
   EXPECT_EQ(colors, (std::vector<uint32_t>{170, 85, 0})) << "down: the top copy in the front colour";
 
   font.CopiesDirection = cdUp;
   colors.clear();
-  for (const TTextLayer& layer : LayeredTextLayers(font, Bounds(0, 0, 100, 40), gaNo, false))
+  for (const TTextLayer& layer : Layers(font, Bounds(0, 0, 100, 40), gaNo, false))
     colors.push_back(layer.Color);
   EXPECT_EQ(colors, (std::vector<uint32_t>{0, 85, 170}));
 
@@ -31,30 +37,30 @@ TEST_F(TextTest, CopiesTakeTheirColoursFromTheRampInDrawingOrder) {
   font.Copies = 2;
   font.CopiesDirection = cdUp;
   colors.clear();
-  for (const TTextLayer& layer : LayeredTextLayers(font, Bounds(0, 0, 100, 40), gaNo, false))
+  for (const TTextLayer& layer : Layers(font, Bounds(0, 0, 100, 40), gaNo, false))
     colors.push_back(layer.Color);
   EXPECT_EQ(colors, (std::vector<uint32_t>{0xF0, 0x78})) << "each channel stays within its byte";
 
   font.Copies = 0;
-  EXPECT_TRUE(LayeredTextLayers(font, Bounds(0, 0, 100, 40), gaNo, false).empty());
+  EXPECT_TRUE(Layers(font, Bounds(0, 0, 100, 40), gaNo, false).empty());
 }
 
 TEST_F(TextTest, ShiftsAddUpAndSizesGrowPerCopy) {
   TGPFont font;
   font.Copies = 2;
   font.DX = 1.5;
-  auto layers = LayeredTextLayers(font, Bounds(10, 20, 100, 40), gaCenter, true);
+  auto layers = Layers(font, Bounds(10, 20, 100, 40), gaCenter, true);
   ASSERT_EQ(layers.size(), 2u);
   EXPECT_EQ(layers[0].Box.Left, 12) << "k = 1: round(1.5) = 2";
   EXPECT_EQ(layers[1].Box.Left, 12) << "k = 0 moves no further";
-  EXPECT_EQ(LayeredTextLayers(font, Bounds(10, 20, 100, 40), gaNo, false)[0].Box.Left, 10);
+  EXPECT_EQ(Layers(font, Bounds(10, 20, 100, 40), gaNo, false)[0].Box.Left, 10);
 
   font.Copies = 3;
   font.DSize = 0.5;
   font.Size = 20;
   font.Rotated = 10;
   font.Direction = 5;
-  layers = LayeredTextLayers(font, Bounds(0, 0, 100, 40), gaNo, false);
+  layers = Layers(font, Bounds(0, 0, 100, 40), gaNo, false);
   ASSERT_EQ(layers.size(), 3u);
   EXPECT_GT(layers[0].Size, layers[1].Size) << "k = 2 is drawn larger than k = 1";
   EXPECT_DOUBLE_EQ(layers[0].Angle, 25);

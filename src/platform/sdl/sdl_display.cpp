@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/sdl_pointer.h"
 #include "platform/sdl/sdl_wake.h"
 
 namespace platform {
@@ -316,7 +317,7 @@ TPoint SdlDisplay::PointerPosition() const {
   return p;
 }
 
-void SdlDisplay::WarpPointer(int32_t screenX, int32_t screenY) { SDL_WarpMouseGlobal(screenX, screenY); }
+void SdlDisplay::WarpPointer(int32_t screenX, int32_t screenY) { WarpPointerTo(window_, screenX, screenY); }
 
 void SdlDisplay::ConfineCursor(bool confined) { SDL_SetWindowGrab(window_, confined ? SDL_TRUE : SDL_FALSE); }
 

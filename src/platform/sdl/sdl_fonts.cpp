@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <list>
@@ -50,7 +51,8 @@ class TtfFonts final : public Fonts {
  public:
   TtfFonts() { ready_ = TTF_Init() == 0; }  // a start of its own: the library counts them
   ~TtfFonts() override {
-    for (auto& [key, font] : open_) TTF_CloseFont(font);
+    for (auto& [path, sizes] : open_)
+      for (auto& [size, font] : sizes) TTF_CloseFont(font);
     // TTF_Quit is left to process end: other code may still hold fonts of its own.
   }
 
@@ -77,6 +79,7 @@ class TtfFonts final : public Fonts {
     const std::string sty = LowerAscii(style ? style : "");
     TTF_CloseFont(font);
     const bool regular = sty.empty() || sty == "book" || sty == "regular" || sty == "normal";
+    resolved_.clear();
     if (regular || !faces_.count(fam)) faces_[fam] = path;
     if (!sty.empty()) faces_[fam + " " + sty] = path;
     files_[path] = fam;
@@ -85,6 +88,7 @@ class TtfFonts final : public Fonts {
 
   bool RemoveFontFile(const std::string& path) override {
     if (files_.erase(path) == 0) return false;
+    resolved_.clear();
     for (auto it = faces_.begin(); it != faces_.end();)
       it = it->second == path ? faces_.erase(it) : std::next(it);
     return true;
@@ -107,7 +111,7 @@ class TtfFonts final : public Fonts {
   TPoint Measure(const TextStyle& style, std::string_view text, int32_t width, uint32_t flags) override {
     TTF_Font* font = Open(style);
     if (font == nullptr) return {};
-    const std::vector<std::string> lines = Layout(font, text, width, flags);
+    const std::vector<std::string>& lines = Lines(font, text, width, flags);
     int32_t w = 0;
     for (const std::string& line : lines) w = std::max(w, LineWidth(font, line));
     return TPoint{w, static_cast<int32_t>(lines.size()) * TTF_FontLineSkip(font)};
@@ -117,7 +121,7 @@ class TtfFonts final : public Fonts {
             uint32_t flags) override {
     TTF_Font* font = Open(style);
     if (font == nullptr || text.empty()) return;
-    const std::vector<std::string> lines = Layout(font, text, box.Width(), flags);
+    const std::vector<std::string>& lines = Lines(font, text, box.Width(), flags);
     const int32_t skip = TTF_FontLineSkip(font);
     const int32_t blockHeight = static_cast<int32_t>(lines.size()) * skip;
     int32_t top = box.Top;
@@ -164,15 +168,37 @@ class TtfFonts final : public Fonts {
   }
 
  private:
+  // The file a face is drawn with, resolved once per face name.
+  const std::string& Resolved(std::string_view face) {
+    auto it = resolved_.find(face);
+    if (it == resolved_.end()) it = resolved_.emplace(std::string(face), ResolveFace(face)).first;
+    return it->second;
+  }
+
   TTF_Font* Open(const TextStyle& style) {
     if (!ready_ || style.Size <= 0) return nullptr;
-    const std::string path = ResolveFace(style.Face);
+    const std::string& path = Resolved(style.Face);
     if (path.empty()) return nullptr;
-    const auto key = std::make_pair(path, style.Size);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    auto file = open_.find(path);
+    if (file == open_.end()) file = open_.emplace(path, std::map<int32_t, TTF_Font*>{}).first;
+    if (auto it = file->second.find(style.Size); it != file->second.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(path.c_str(), style.Size);
-    if (font != nullptr) open_[key] = font;
+    if (font != nullptr) file->second[style.Size] = font;
     return font;
+  }
+
+  // The lines of a text as Layout splits it, kept for the frames that draw it again: laying a
+  // text out measures each of its words.
+  const std::vector<std::string>& Lines(TTF_Font* font, std::string_view text, int32_t width,
+                                        uint32_t flags) {
+    key_.clear();
+    key_.append(reinterpret_cast<const char*>(&font), sizeof font);
+    key_.append(reinterpret_cast<const char*>(&width), sizeof width);
+    key_.append(reinterpret_cast<const char*>(&flags), sizeof flags);
+    key_.append(text);
+    if (auto it = layouts_.find(std::string_view(key_)); it != layouts_.end()) return it->second;
+    if (layouts_.size() >= kCacheSize) layouts_.clear();
+    return layouts_.emplace(key_, Layout(font, text, width, flags)).first->second;
   }
 
   static int32_t LineWidth(TTF_Font* font, const std::string& line) {
@@ -238,12 +264,14 @@ class TtfFonts final : public Fonts {
 
   const Coverage* Render(TTF_Font* font, const TextStyle& style, const std::string& line) {
     if (line.empty()) return nullptr;
-    std::string key = ResolveFace(style.Face);
-    key += '\x1f';
-    key += std::to_string(style.Size);
-    key += '\x1f';
-    key += line;
-    if (auto it = cache_.find(key); it != cache_.end()) {
+    // The key is built in a kept buffer: a run drawn again is found without allocating.
+    key_ = Resolved(style.Face);
+    char size[12];
+    key_ += '\x1f';
+    key_.append(size, std::to_chars(size, size + sizeof size, style.Size).ptr);
+    key_ += '\x1f';
+    key_ += line;
+    if (auto it = cache_.find(std::string_view(key_)); it != cache_.end()) {
       order_.splice(order_.begin(), order_, it->second.second);
       return &it->second.first;
     }
@@ -268,8 +296,8 @@ class TtfFonts final : public Fonts {
       cache_.erase(order_.back());
       order_.pop_back();
     }
-    order_.push_front(key);
-    auto [it, inserted] = cache_.emplace(key, std::make_pair(std::move(run), order_.begin()));
+    order_.push_front(key_);
+    auto [it, inserted] = cache_.emplace(key_, std::make_pair(std::move(run), order_.begin()));
     return &it->second.first;
   }
 
@@ -335,9 +363,19 @@ class TtfFonts final : public Fonts {
   bool ready_ = false;
   std::map<std::string, std::string> faces_;  // lower-case family (and style) -> file
   std::map<std::string, std::string> files_;  // file -> family
-  std::map<std::pair<std::string, int32_t>, TTF_Font*> open_;
+  // Keys built in key_ find their entries without a copy.
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::map<std::string, std::string, std::less<>> resolved_;               // face as named -> file
+  std::map<std::string, std::map<int32_t, TTF_Font*>, std::less<>> open_;  // file -> size -> font
+  std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> layouts_;
   std::list<std::string> order_;  // most recently used first
-  std::unordered_map<std::string, std::pair<Coverage, std::list<std::string>::iterator>> cache_;
+  std::unordered_map<std::string, std::pair<Coverage, std::list<std::string>::iterator>, Hash,
+                     std::equal_to<>>
+      cache_;
+  std::string key_;
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +10,6 @@
 #include <filesystem>
 #include <utility>
 #include <vector>
-
-#include "platform/sdl/sdl_wake.h"
 
 namespace platform {
 namespace {
@@ -52,17 +49,6 @@ std::pair<uint8_t, uint8_t> Levels(const SoundPosition& p) {
 }
 
 uint32_t Now() { return SDL_GetTicks(); }
-
-// FluidSynth reads a soundfont's samples, which it does for every piece the mixer opens, in OpenMP
-// parallel regions whose team has by default one thread per core. The work is small: on 15 cores
-// one piece cost 300 ms of processor time, most of it helpers waking and spinning, against 20 ms
-// (and less waiting) on one thread. The team size belongs to the thread that opens the pieces, so
-// this is called on it. A synthesiser built without OpenMP has no such function and needs nothing.
-void ReadSoundfontsOnOneThread() {
-  using SetThreads = void (*)(int);
-  if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
-    setThreads(1);
-}
 
 class SdlWave : public WaveBuffer {
  public:
@@ -138,105 +124,6 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-// ---- MIDI ----
-
-SdlMidi::~SdlMidi() { Close(); }
-
-bool SdlMidi::Open(const std::string& path) {
-  Close();
-  music_ = Mix_LoadMUS(path.c_str());
-  if (music_ == nullptr) return false;
-  const double seconds = Mix_MusicDuration(music_);
-  duration_ = seconds > 0 ? static_cast<int32_t>(seconds * 1000) : 0;
-  return true;
-}
-
-void SdlMidi::Close() {
-  if (music_ == nullptr) return;
-  Mix_HaltMusic();
-  Mix_FreeMusic(music_);
-  music_ = nullptr;
-  base_ = 0;
-  running_ = paused_ = false;
-}
-
-bool SdlMidi::Play() {
-  if (music_ == nullptr) return false;
-  if (paused_) {
-    paused_ = false;
-    if (volume_ > 0) Mix_ResumeMusic();
-    startTick_ = Now();
-    return true;
-  }
-  // Playing on from the end of a piece that ended by itself plays nothing, until a Seek.
-  if (running_) return true;
-  if (duration_ > 0 && base_ >= duration_) return true;
-  // A decoder that cannot start in the middle plays the piece from its beginning.
-  if (Mix_FadeInMusicPos(music_, 1, 0, base_ / 1000.0) < 0) {
-    base_ = 0;
-    if (Mix_PlayMusic(music_, 1) < 0) return false;
-  }
-  Mix_VolumeMusic(volume_ * MIX_MAX_VOLUME / 65535);
-  if (volume_ == 0) Mix_PauseMusic();
-  startTick_ = Now();
-  running_ = true;
-  return true;
-}
-
-bool SdlMidi::Pause() {
-  if (music_ == nullptr) return false;
-  if (running_ && !paused_) {
-    base_ = Position();
-    Mix_PauseMusic();
-    paused_ = true;
-  }
-  return true;
-}
-
-bool SdlMidi::Stop() {
-  if (music_ == nullptr) return false;
-  base_ = Position();
-  Mix_HaltMusic();
-  running_ = paused_ = false;
-  return true;
-}
-
-// Seeking stops the piece; the next Play starts it at the new position.
-bool SdlMidi::Seek(int32_t position) {
-  if (music_ == nullptr) return false;
-  if (running_) Mix_HaltMusic();
-  base_ = std::max(0, position);
-  running_ = paused_ = false;
-  return true;
-}
-
-MidiDevice::Mode SdlMidi::GetMode() {
-  if (music_ == nullptr) return mdNotReady;
-  if (paused_) return mdPaused;
-  return running_ && Mix_PlayingMusic() ? mdPlaying : mdStopped;
-}
-
-int32_t SdlMidi::Position() {
-  if (music_ == nullptr) return 0;
-  int32_t position = base_;
-  if (Sounding()) position += static_cast<int32_t>(Now() - startTick_);
-  // A piece that ended by itself stands at its end.
-  if (running_ && !paused_ && !Mix_PlayingMusic() && duration_ > 0) position = duration_;
-  return duration_ > 0 ? std::min(position, duration_) : position;
-}
-
-void SdlMidi::SetVolume(uint16_t value) {
-  const bool wasSounding = Sounding();
-  if (wasSounding) base_ = Position();
-  volume_ = value;
-  Mix_VolumeMusic(value * MIX_MAX_VOLUME / 65535);
-  if (wasSounding && !Sounding()) Mix_PauseMusic();
-  if (!wasSounding && Sounding()) {
-    Mix_ResumeMusic();
-    startTick_ = Now();
-  }
-}
-
 // ---- Mixer ----
 
 std::unique_ptr<Mixer> SdlMixer::Create(bool onlyNamedDriver) {
@@ -253,55 +140,34 @@ std::unique_ptr<Mixer> SdlMixer::Create(bool onlyNamedDriver) {
   Mix_AllocateChannels(kChannels);
   std::unique_ptr<SdlMixer> mixer(new SdlMixer());
   mixer->ApplyVolume();
-  if (mixer->StartMusic()) {
-    ReadSoundfontsOnOneThread();
-    mixer->music_ = std::make_unique<SdlMidi>();
-    // A still menu sleeps between events; the end of its piece is one, so the loop restarts it.
-    Mix_HookMusicFinished(PushWake);
-  }
+  // The synthesiser starts with the first piece: a menu is drawn before the soundfont is read.
+  if (std::string soundfont = FindSoundfont(); !soundfont.empty())
+    mixer->music_ = std::make_unique<SdlMidi>(std::move(soundfont), kRate);
   return mixer;
 }
 
-bool SdlMixer::StartMusic() {
-  std::string soundfont;
+std::string SdlMixer::FindSoundfont() {
   if (const char* named = std::getenv("SDL_SOUNDFONTS"); named != nullptr && *named != '\0') {
-    // The variable may list several files; the mixer takes the first that loads.
-    std::string list = named;
+    // The variable may list several files; the first that is there is taken.
+    const std::string list = named;
     for (size_t begin = 0; begin <= list.size();) {
       size_t end = list.find_first_of(":;", begin);
       if (end == std::string::npos) end = list.size();
-      if (FileExists(list.substr(begin, end - begin))) soundfont = list;
+      if (std::string path = list.substr(begin, end - begin); FileExists(path)) return path;
       begin = end + 1;
     }
-    if (soundfont.empty()) {
-      Report("music off: no soundfont found at SDL_SOUNDFONTS=" + list);
-      return false;
-    }
-  } else {
-    for (const char* path : kSoundfonts) {
-      if (FileExists(path)) {
-        soundfont = path;
-        break;
-      }
-    }
-    if (soundfont.empty()) {
-      Report("music off: no General MIDI soundfont found (install timgm6mb-soundfont or set SDL_SOUNDFONTS)");
-      return false;
-    }
+    Report("music off: no soundfont found at SDL_SOUNDFONTS=" + list);
+    return {};
   }
-  Mix_SetSoundFonts(soundfont.c_str());
-  if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) {
-    Report(std::string("music off: the mixer cannot play MIDI (") + Mix_GetError() + ")");
-    return false;
-  }
-  return true;
+  for (const char* path : kSoundfonts)
+    if (FileExists(path)) return path;
+  Report("music off: no General MIDI soundfont found (install timgm6mb-soundfont or set SDL_SOUNDFONTS)");
+  return {};
 }
 
 SdlMixer::~SdlMixer() {
-  Mix_HookMusicFinished(nullptr);
   music_.reset();
   Mix_CloseAudio();
-  Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

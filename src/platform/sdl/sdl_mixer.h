@@ -2,47 +2,9 @@
 #include <string>
 
 #include "platform/mixer.h"
-
-struct _Mix_Music;
+#include "platform/sdl/sdl_midi.h"
 
 namespace platform {
-
-// MIDI pieces through SDL2_mixer's FluidSynth decoder with a General MIDI soundfont. The mixer
-// tells neither where a MIDI piece is nor how to start it in the middle on every decoder, so the
-// position is kept here by the clock while the piece plays. A piece at volume 0 is held where it
-// is, as if paused, and goes on when it is turned up again: the synthesiser costs about as much as
-// the rest of the audio, and nobody hears it then.
-class SdlMidi : public MidiDevice {
- public:
-  SdlMidi() = default;
-  ~SdlMidi() override;
-  SdlMidi(const SdlMidi&) = delete;
-  SdlMidi& operator=(const SdlMidi&) = delete;
-
-  bool Open(const std::string& path) override;
-  void Close() override;
-  bool Play() override;
-  bool Pause() override;
-  bool Stop() override;
-  bool Seek(int32_t position) override;
-  Mode GetMode() override;
-  int32_t Position() override;
-  bool AnnouncesEnd() const override { return true; }
-  uint16_t Volume() const override { return volume_; }
-  void SetVolume(uint16_t value) override;
-
- private:
-  // Started, not paused and turned up: the synthesiser runs (unless the piece has ended).
-  bool Sounding() const { return running_ && !paused_ && volume_ > 0; }
-
-  _Mix_Music* music_ = nullptr;
-  int32_t duration_ = 0;  // milliseconds; 0 when the decoder cannot tell
-  int32_t base_ = 0;      // position when the piece last started, paused or stopped
-  uint32_t startTick_ = 0;
-  bool running_ = false;  // started and not paused or stopped (it may have ended by itself)
-  bool paused_ = false;
-  uint16_t volume_ = 65535;
-};
 
 // Waves as SDL2_mixer chunks on 32 channels; a placed wave gets its balance and distance through
 // the channel's panning, so each sound costs one multiply per sample.
@@ -67,9 +29,9 @@ class SdlMixer : public Mixer {
  private:
   SdlMixer() = default;
   void ApplyVolume();
-  // Finds the soundfont and starts the MIDI decoder; false (with the reason on standard error)
-  // when music cannot play.
-  bool StartMusic();
+  // The soundfont to play music with; empty (with the reason on standard error) when there is
+  // none.
+  static std::string FindSoundfont();
 
   int32_t volume_ = 0;
   uint16_t outputVolume_ = 65535;
