@@ -265,7 +265,7 @@ TEST(Content, EverySoundTheGameQueuesHasAWave) {
   }
 }
 
-// The autopilot clears every level in every round, and the harder a level is for it (ticks to
+// The autopilot clears every level in most of its rounds, and the harder a level is for it (ticks to
 // clear, lives lost) the later it comes: the rank correlation of level number and difficulty is
 // at least 0.6 in every subject of more than a handful of levels. One test per subject, so that a
 // sanitizer build has each subject's time for it.

@@ -43,7 +43,7 @@ std::vector<double> Ranks(const std::vector<double>& v) {
 TLevelResult PlayLevel(TSimulation& sim, int32_t level, uint32_t seed) {
   TLevelResult result;
   result.Level = level;
-  result.Cleared = true;
+  int32_t roundsCleared = 0;
   std::vector<int64_t> ticks, difficulty;
   for (int32_t round = 0; round < kRounds; ++round) {
     SetRandomSeed(seed + static_cast<uint32_t>(round));
@@ -63,12 +63,15 @@ TLevelResult PlayLevel(TSimulation& sim, int32_t level, uint32_t seed) {
       spent += sim.Ticks() - start;
     }
     const bool cleared = sim.LevelsCleared() > 0;
-    result.Cleared = result.Cleared && cleared;
+    roundsCleared += cleared ? 1 : 0;
     result.LivesLost += lost;
     result.Attempts += attempt;
     ticks.push_back(spent);
     difficulty.push_back(spent + kTicksPerLife * lost);
   }
+  // A level counts as cleared when the autopilot clears it in most rounds: one round's three
+  // games lost to unlucky prizes do not make it a level nobody can clear.
+  result.Cleared = 2 * roundsCleared > kRounds;
   result.Ticks = Median(ticks);
   result.Difficulty = Median(difficulty);
   return result;

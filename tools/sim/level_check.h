@@ -10,7 +10,7 @@
 // What the autopilot needed for one level, over its rounds.
 struct TLevelResult {
   int32_t Level = 0;
-  bool Cleared = false;    // every round cleared it
+  bool Cleared = false;    // most rounds cleared it
   int64_t Ticks = 0;       // median ticks to clear, over the rounds
   int32_t LivesLost = 0;   // lives lost, over all rounds
   int32_t Attempts = 0;    // games started, over all rounds

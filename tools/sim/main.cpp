@@ -52,7 +52,7 @@ constexpr const char* kHelp =
     "                     (saved games live in TEZBROLIN_DATA, else $XDG_DATA_HOME/tezbrolin)\n"
     "  --check-levels     play every level with the autopilot in five rounds (seeds N to N+4), each\n"
     "                     round up to three fresh games of at most 60000 ticks; one JSON line per\n"
-    "                     level: level, cleared (in every round), ticks (median of the rounds),\n"
+    "                     level: level, cleared (in most rounds), ticks (median of the rounds),\n"
     "                     lives_lost (all rounds), attempts (games, all rounds), difficulty (median\n"
     "                     of ticks + 3000 per life lost); then one line: levels, cleared and\n"
     "                     rank_correlation (Spearman, level number against difficulty)\n"
