@@ -262,10 +262,15 @@ void TGPKernel::Draw() {
   }
   if (running && Condition != ck_MainInterface) {
     platform::Surface* surface = Display != nullptr && Map ? &Display->GetSurface() : nullptr;
+    // Whatever the drawing is limited to already (nothing at all, for a run that paints no
+    // pixels) holds inside the field's frame too.
+    const TRect outer = surface != nullptr ? surface->Clip() : TRect{};
     if (surface != nullptr) {
       // Nothing of the field leaves its frame, whatever shakes; a shaken ground uncovers a strip
       // that would keep the last frame's pixels.
-      const TRect field = Map->FieldOnScreen();
+      const TRect frame = Map->FieldOnScreen();
+      TRect field;
+      IntersectRect(field, frame, outer);
       surface->SetClip(field);
       if (Map->Vibration.ShakeX != 0 || Map->Vibration.ShakeY != 0) surface->FillRect(field, 0);
     }
@@ -273,7 +278,7 @@ void TGPKernel::Draw() {
     if (DropShadows) DrawShadows();
     DrawNations();
     if (surface != nullptr) {
-      surface->ResetClip();
+      surface->SetClip(outer);
       Map->DrawFrame(*surface);
     }
   }

@@ -256,4 +256,19 @@ TEST_F(PlayerPath, TheMainArchivesNameIsRemembered) {
   EXPECT_EQ(store.ReadString("Bif"), "tezbrolin.bif");
 }
 
+// A run that writes no frames draws every frame as the program does, but paints no pixel: what
+// the drawing decides stays the same, the time the pixels take is saved.
+TEST_F(PlayerPath, ARunWithoutFramesPaintsNothing) {
+  options.Subject = "Meadow.ig";
+  options.Autopilot = true;
+  StartProgram();
+  NewGame();
+  for (int t = 0; t < 300; ++t) sim->Tick(nullptr);
+  const platform::Surface& surface = Kernel().Display->GetSurface();
+  size_t painted = 0;
+  for (int32_t y = 0; y < surface.Height(); ++y)
+    for (int32_t x = 0; x < surface.Width(); ++x) painted += surface.Row(y)[x] != 0;
+  EXPECT_EQ(painted, 0u);
+}
+
 }  // namespace
