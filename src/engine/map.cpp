@@ -1,7 +1,6 @@
 #include "engine/map.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "anim/image_registry.h"
 #include "anim/picture_loading.h"
@@ -63,11 +62,11 @@ void TGPMap::ReleaseChildren() {
 }
 
 void TGPMap::DrawFrame(platform::Surface& surface) const {
-  // Dark outside, a lit bevel, dark again against the field.
-  const platform::Color565 rings[] = {platform::Rgb565(16, 18, 24), platform::Rgb565(150, 156, 170),
-                                      platform::Rgb565(96, 102, 116), platform::Rgb565(8, 8, 12)};
+  // From the field outwards: dark against the field, a lit bevel, dark outside.
+  const platform::Color565 rings[] = {platform::Rgb565(8, 8, 12), platform::Rgb565(96, 102, 116),
+                                      platform::Rgb565(150, 156, 170), platform::Rgb565(16, 18, 24)};
   TRect r = FieldOnScreen();
-  for (const platform::Color565 colour : std::views::reverse(rings)) {
+  for (const platform::Color565 colour : rings) {
     r = TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1};
     surface.FrameRect(r, colour);
   }
