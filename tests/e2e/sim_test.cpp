@@ -22,7 +22,8 @@ const std::string kSim = std::string(TZB_BIN_DIR) + "/tezbrolin-sim";
 std::string Sim(const std::vector<std::string>& args) {
   std::vector<std::string> argv{kSim};
   argv.insert(argv.end(), args.begin(), args.end());
-  return test_support::RunAndCapture(argv, {{"TEZBROLIN_BACKEND", "headless"}});
+  // The whole program under a sanitizer build plays many times slower than a player's build.
+  return test_support::RunAndCapture(argv, {{"TEZBROLIN_BACKEND", "headless"}}, 240000);
 }
 
 // The value of a key in a one-line JSON object, as written ("3", "\"ck_Play\"", "true").
