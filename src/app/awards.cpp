@@ -4,9 +4,9 @@
 
 #include "app/game_session.h"
 #include "data/format.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/orders.h"
-#include "ui/data_fields.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <bitset>
 #include <cstring>
 
-#include "ui/data_fields.h"
+#include "engine/data_fields.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "audio/sound_numbers.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/map.h"
 #include "engine/nation.h"
@@ -23,7 +24,6 @@
 #include "levels/level_stream.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "ui/data_fields.h"
 #include "ui/interface.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "data/published.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/mouse.h"
 #include "engine/orders.h"
@@ -41,7 +42,6 @@
 #include "platform/sys/startup_trace.h"
 #include "platform/sys/system_info.h"
 #include "platform/sys/trace.h"
-#include "ui/data_fields.h"
 #include "ui/font.h"
 #include "ui/layout_reader.h"
 

@@ -13,6 +13,7 @@
 #include "audio/sound_numbers.h"
 #include "data/numbers.h"
 #include "data/random.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/map.h"
 #include "engine/nation.h"
@@ -26,7 +27,6 @@
 #include "platform/frame_timer.h"
 #include "platform/input.h"
 #include "platform/sys/paths.h"
-#include "ui/data_fields.h"
 
 namespace {
 

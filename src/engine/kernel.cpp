@@ -9,6 +9,7 @@
 #include "audio/midi_player.h"
 #include "audio/sound_registry.h"
 #include "data/resource_archive.h"
+#include "engine/data_fields.h"
 #include "engine/executor.h"
 #include "engine/map.h"
 #include "engine/map_element.h"
@@ -20,7 +21,6 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/sys/trace.h"
-#include "ui/data_fields.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "data/numbers.h"
 #include "data/random.h"
 #include "data/utilities.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
@@ -15,7 +16,6 @@
 #include "engine/object.h"
 #include "engine/orders.h"
 #include "engine/weapon.h"
-#include "ui/data_fields.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/object.h"
@@ -10,7 +11,6 @@
 #include "engine/phantom.h"
 #include "engine/prizes.h"
 #include "engine/weapon.h"
-#include "ui/data_fields.h"
 
 struct TGameRecord;
 

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "engine/data_fields.h"
 #include "engine/world.h"
-#include "ui/data_fields.h"
 
 namespace {
 

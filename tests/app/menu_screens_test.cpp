@@ -13,12 +13,12 @@
 #include "app/main_form.h"
 #include "audio/sound_settings.h"
 #include "data/utilities.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "platform/headless/headless_display.h"
 #include "support/program.h"
 #include "ui/controls.h"
-#include "ui/data_fields.h"
 #include "ui/grid.h"
 #include "ui/labels.h"
 

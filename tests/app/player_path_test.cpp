@@ -10,12 +10,12 @@
 #include "app/settings.h"
 #include "audio/midi_player.h"
 #include "audio/sound_registry.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "platform/sys/registry.h"
 #include "support/program.h"
 #include "ui/controls.h"
-#include "ui/data_fields.h"
 #include "ui/interface.h"
 #include "ui/labels.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "anim/class_tables.h"
+#include "engine/data_fields.h"
 #include "engine/map.h"
 #include "engine/map_element.h"
 #include "engine/mouse.h"
@@ -18,7 +19,6 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "support/engine_world.h"
-#include "ui/data_fields.h"
 
 namespace {
 

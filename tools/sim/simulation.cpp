@@ -9,6 +9,7 @@
 #include "app/game_session.h"
 #include "app/saved_games.h"
 #include "data/random.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/map.h"
 #include "engine/nation.h"
@@ -17,7 +18,6 @@
 #include "levels/level_stream.h"
 #include "platform/frame_timer.h"
 #include "platform/sys/paths.h"
-#include "ui/data_fields.h"
 
 [[noreturn]] void Fail(const std::string& line) {
   std::fprintf(stderr, "tezbrolin-sim: %s\n", line.c_str());
