@@ -114,8 +114,7 @@ TGameRecord TGameRecord::Unpack(const std::array<uint8_t, kSize>& in) {
   return r;
 }
 
-void CaptureGameState() {
-  TGameRecord& r = GameRecord();
+void CaptureGameState(TGameRecord& r) {
   const TGameFields& f = GameFields();
   r.Score = IntegerOf(f.ScoreField);
   r.LevelNumber = IntegerOf(f.LevelField) + 1;
@@ -127,8 +126,7 @@ void CaptureGameState() {
   r.MedalList = PackMarkers(f.MedalsField);
 }
 
-void RestoreGameState() {
-  const TGameRecord& r = GameRecord();
+void RestoreGameState(const TGameRecord& r) {
   const TGameFields& f = GameFields();
   SetFieldValue(f.ScoreField, r.Score);
   SetFieldValue(f.LevelField, r.LevelNumber);

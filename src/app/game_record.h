@@ -39,9 +39,6 @@ struct TGameRecord {
   }
 };
 
-// The one game record of the program.
-TGameRecord& GameRecord();
-
 // Copies the game's data fields into the record, and back.
-void CaptureGameState();
-void RestoreGameState();
+void CaptureGameState(TGameRecord& record);
+void RestoreGameState(const TGameRecord& record);

@@ -205,7 +205,7 @@ void TGameSession::ShowMessage(int32_t number, int32_t image, const std::vector<
 
 void TGameSession::PlaySubject(const std::string& subjectFile, int32_t difficulty,
                                const std::string& player) {
-  TGameRecord& record = GameRecord();
+  TGameRecord& record = Record;
   record.SubjectFile = subjectFile;
   record.SubjectTitle = std::filesystem::path(subjectFile).stem().string();
   record.PlayerName = player;
@@ -218,7 +218,7 @@ void TGameSession::PlaySubject(const std::string& subjectFile, int32_t difficult
 
 void TGameSession::StartNewGame() {
   if (SubjectList == nullptr) return;
-  TGameRecord& record = GameRecord();
+  TGameRecord& record = Record;
   // What the last game loaded (its subject, classes, fields and pools) goes before the next.
   if (Kernel.LevelResource) Kernel.DestroyGames();
   if (GameFields().DifficultyField == nullptr)
@@ -419,8 +419,8 @@ void TGameSession::PlayLevel(std::unique_ptr<TStructureOfLevel_1> record, int32_
   PrizeRules().NetCounter = 0;
   SetFieldValue(GameFields().ChargeField, 0);
   SetFieldValue(GameFields().LevelField, number);
-  GameRecord().SpeedFactor = SpeedFactorOf(level, static_cast<int32_t>(GameRecord().Difficulty));
-  values.SpeedFactor = GameRecord().SpeedFactor;
+  Record.SpeedFactor = SpeedFactorOf(level, static_cast<int32_t>(Record.Difficulty));
+  values.SpeedFactor = Record.SpeedFactor;
   BrickCheckCounter = 0;
   AutoLaunchCounter = 0;
   levelEndQueued_ = false;
@@ -444,15 +444,14 @@ void TGameSession::PlayLevel(std::unique_ptr<TStructureOfLevel_1> record, int32_
     if (number != 0) {
       ShowMessage(4, 3, {name}, nullptr, nullptr);
     } else {
-      ShowMessage(3, 3, {WelcomeText.empty() ? GameRecord().PlayerName : WelcomeText, name}, nullptr,
-                  nullptr);
+      ShowMessage(3, 3, {WelcomeText.empty() ? Record.PlayerName : WelcomeText, name}, nullptr, nullptr);
     }
   }
 }
 
 void TGameSession::CreateLevelObjects(const TStructureOfLevel_1& level) {
   TGameValues& values = GameValues();
-  const int32_t difficulty = static_cast<int32_t>(GameRecord().Difficulty);
+  const int32_t difficulty = static_cast<int32_t>(Record.Difficulty);
   static const TStructurNation_1 kEmpty;
   const auto records = [&level](int32_t number) -> const TStructurNation_1& {
     const TStructurNation_1* nation = FindNation(level, number);
@@ -608,9 +607,7 @@ void TGameSession::ApplyClassRecord(TGPNation* nation, TGPObject* object) {
   if (object->LevelRecord != nullptr) ApplyLevelRecord(*object, *object->LevelRecord, false);
 }
 
-int32_t TGameSession::TargetToughnessBonus() const {
-  return 2 * static_cast<int32_t>(GameRecord().Difficulty) - 2;
-}
+int32_t TGameSession::TargetToughnessBonus() const { return 2 * static_cast<int32_t>(Record.Difficulty) - 2; }
 
 // ---- lives
 
@@ -758,7 +755,7 @@ void TGameSession::OnGPSortNation(TObject* sender) {
 }
 
 void TGameSession::EndGameToMenu() {
-  CaptureGameState();
+  CaptureGameState(Record);
   if (Host.SubmitResult) Host.SubmitResult();
   Kernel.EndGames();
   Kernel.Player = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_record.h"
 #include "app/key_table.h"
 #include "engine/events.h"
 #include "engine/kernel.h"
@@ -131,6 +132,8 @@ class TGameSession : public TObject {
   TGPKernel& Kernel;
   TSessionHost Host;
   std::string ResourceFolder;
+  // The game being played: what a saved game stores and what the top lists are told.
+  TGameRecord Record;
   // The subject list of the new-game screen; nullptr while that screen is closed.
   const void* SubjectList = nullptr;
   std::string SubjectPath;

@@ -312,7 +312,7 @@ void TGameSession::WorldStep(TObject*) {
   }
   TGPObject* bat = Player();
   if (bat != nullptr && (bat->Kinds & kdBatCarries) != 0 && (bat->Kinds & kdGlue) == 0) {
-    const int32_t difficulty = static_cast<int32_t>(GameRecord().Difficulty);
+    const int32_t difficulty = static_cast<int32_t>(Record.Difficulty);
     if (AutoLaunchCounter < values.AutoLaunchBase - 50 * difficulty + 50) {
       ++AutoLaunchCounter;
     } else {

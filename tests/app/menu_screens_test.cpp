@@ -203,9 +203,9 @@ TEST_F(MenuScreens, NewGame) {
     EXPECT_EQ(InPlay(), started);
     EXPECT_EQ(Kernel().LevelStream != nullptr, started);
     if (!started) continue;
-    EXPECT_EQ(GameRecord().SubjectFile, r.subject);
-    EXPECT_EQ(GameRecord().Difficulty, r.difficulty);
-    EXPECT_EQ(GameRecord().PlayerName, r.player);
+    EXPECT_EQ(Form().Session->Record.SubjectFile, r.subject);
+    EXPECT_EQ(Form().Session->Record.Difficulty, r.difficulty);
+    EXPECT_EQ(Form().Session->Record.PlayerName, r.player);
   }
 }
 
@@ -384,7 +384,7 @@ TEST_F(MenuScreens, LoadAndSave) {
     EXPECT_EQ(GameKept(), r.game);
     EXPECT_EQ(InPlay(), r.game && *r.screen == 0);
     if (r.game) {
-      EXPECT_EQ(GameRecord().PlayerName, r.player);
+      EXPECT_EQ(Form().Session->Record.PlayerName, r.player);
       EXPECT_EQ(std::get<int32_t>(GetFieldValue(GameFields().LevelField)) + 1, r.level);
     }
     if (ShownScreen() == "Load_Games") {

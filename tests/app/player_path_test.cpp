@@ -148,7 +148,7 @@ TEST_F(PlayerPath, MenusAnswerAfterALoadedGameEnds) {
   ASSERT_EQ(ShownScreen(), "Load_Games");
   Click("Im_Load_2", 60);
   ASSERT_TRUE(InPlay()) << ShownScreen();
-  EXPECT_EQ(GameRecord().PlayerName, "Tester");
+  EXPECT_EQ(Form().Session->Record.PlayerName, "Tester");
   ASSERT_TRUE(PlayUntil([&] { return sim->GameEnded(); }, 60000));
   Idle(5);
   Click("BT_Options");

@@ -218,7 +218,7 @@ std::string TSimulation::Summary() {
   form_.Kernel->Draw();
   // A game that has ended and gone from the field is told by its record.
   const TGameFields& f = GameFields();
-  const TGameRecord& record = GameRecord();
+  const TGameRecord& record = form_.Session->Record;
   const bool inPlay = !GameEnded();
   const int32_t level = inPlay ? IntegerOf(f.LevelField) : record.LevelNumber - 1;
   const int32_t lives = inPlay ? IntegerOf(f.LivesField) : record.Lives;
