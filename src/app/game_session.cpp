@@ -149,14 +149,12 @@ TGameSession::TGameSession(TGPKernel& kernel, std::string resourceFolder, TSessi
 
 TGameSession::~TGameSession() {
   // The objects of a game in progress carry handlers of this session: that world goes first.
-  OnDestroyGames(nullptr);
+  DestroyGames();
   if (LevelRecordApplier() == &ApplyLinkedRecord) LevelRecordApplier() = nullptr;
   // The kernel may outlive the session: none of its events may lead here any more.
   const auto drop = [this](auto& event) {
     if (event.Owner() == this) event.Clear();
   };
-  drop(Kernel.OnGPCreateGames);
-  drop(Kernel.OnDestroyGames);
   drop(Kernel.OnGPNewLife);
   drop(Kernel.OnGPEndLife);
   drop(Kernel.OnGPNextLevel);
@@ -170,8 +168,6 @@ TGameSession::~TGameSession() {
 }
 
 void TGameSession::InstallKernelEvents() {
-  Kernel.OnGPCreateGames = TCreateGamesEvent(this, &TGameSession::OnGPCreateGames);
-  Kernel.OnDestroyGames = TNotifyEvent(this, &TGameSession::OnDestroyGames);
   Kernel.OnGPNewLife = TNotifyEvent(this, &TGameSession::OnGPNewLife);
   Kernel.OnGPEndLife = TNotifyEvent(this, &TGameSession::OnGPEndLife);
   Kernel.OnGPNextLevel = TNotifyEvent(this, &TGameSession::OnGPNextLevel);
@@ -220,7 +216,7 @@ void TGameSession::StartNewGame() {
   if (SubjectList == nullptr) return;
   TGameRecord& record = Record;
   // What the last game loaded (its subject, classes, fields and pools) goes before the next.
-  if (Kernel.LevelResource) Kernel.DestroyGames();
+  if (Kernel.LevelResource) DestroyGames();
   if (GameFields().DifficultyField == nullptr)
     Kernel.Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
   SetFieldValue(GameFields().DifficultyField, static_cast<int32_t>(record.Difficulty));
@@ -228,7 +224,7 @@ void TGameSession::StartNewGame() {
   if (RefuseDamagedSubject(platform::JoinPath(ResourceFolder, record.SubjectFile), Host)) return;
   Kernel.HideInterface("NewGames");
   BeginPlay();
-  Kernel.CreateGames(platform::JoinPath(ResourceFolder, record.SubjectFile));
+  CreateGames(platform::JoinPath(ResourceFolder, record.SubjectFile));
   if (!Kernel.LevelStream) return;
   TGameValues& values = GameValues();
   values.ExtraLivesEarned = 0;
@@ -259,7 +255,7 @@ void ApplyDifficultySpeedCaps(int32_t difficulty) {
   }
 }
 
-void TGameSession::OnGPCreateGames(TObject*, const std::string& name) {
+void TGameSession::CreateGames(const std::string& name) {
   SubjectPath = name;
   const std::string fileName = std::filesystem::path(name).filename().string();
   TStreamHeader header = MakeStreamHeader();
@@ -717,7 +713,7 @@ void TGameSession::OnGPLastLevel(TObject*) {
   if (!Kernel.LevelResource) Kernel.LevelStream->ReleaseStream();
 }
 
-void TGameSession::OnDestroyGames(TObject*) {
+void TGameSession::DestroyGames() {
   Kernel.OnPUSH.Clear();
   if (Kernel.LevelResource) {
     Kernel.DestroyWorld();

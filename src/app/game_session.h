@@ -85,8 +85,11 @@ class TGameSession : public TObject {
   // Fills the game record for a subject file of the resource folder and starts it at once, as
   // the new-game screen does after the player chose.
   void PlaySubject(const std::string& subjectFile, int32_t difficulty, const std::string& player);
-  void OnGPCreateGames(TObject* sender, const std::string& name);
-  void OnDestroyGames(TObject* sender);
+  // Opens the subject (a level stream or an ".ig" archive) and sets up its game: level stream,
+  // picture set, map, data fields and side panels.
+  void CreateGames(const std::string& name);
+  // Throws away the game loaded, if any.
+  void DestroyGames();
   void OnGPNewLife(TObject* sender);
   void OnGPEndLife(TObject* sender);
   void OnGPNextLevel(TObject* sender);

@@ -261,7 +261,7 @@ void TMenuHandlers::On_Link_Enter_Button(TObject* sender) { PlaySound(sender, kS
 void TMenuHandlers::On_Link_Exit_Button(TObject* sender) { PlaySound(sender, kSoundExit); }
 
 void TMenuHandlers::On_Link_MainPanel_Show(TObject* sender) {
-  if (form_.Kernel) form_.Kernel->DestroyGames();
+  if (form_.Session) form_.Session->DestroyGames();
   if (!form_.Online.Ready()) {
     TGPStructure* screen = ScreenOf(sender);
     SetEnabled(screen, "TB_Updata", false);

@@ -218,12 +218,12 @@ TLoadResult LoadGame(TGameSession& session, int32_t slot) {
   TGPKernel& kernel = session.Kernel;
   // The running game, if any, is thrown away.
   kernel.EndGames();
-  if (kernel.LevelResource || kernel.LevelStream) kernel.DestroyGames();
+  if (kernel.LevelResource || kernel.LevelStream) session.DestroyGames();
   kernel.HideInterface("Load_Games");
   session.BeginPlay();
   // The side panels, built while the game is set up, name the player of the saved game.
   session.Record.PlayerName = saved.Record.PlayerName;
-  kernel.CreateGames(subject);
+  session.CreateGames(subject);
   if (!kernel.LevelStream) return result;
   const void* selected = session.Record.SelectedSubject;
   session.Record = saved.Record;

@@ -30,10 +30,13 @@ void PlayQueuedSound(TGPKernel& kernel, const TCommandView& command) {
   TDXRegisterSound& registry = *kernel.SoundRegistry;
   TWaveItem* wave = nullptr;
   if (command.SoundByIdentifier()) {
-    wave = registry.GetWave(idClass, command.SoundIdentifier(), state, kernel.LevelResource.get(), kernel.Resource);
+    wave = registry.GetWave(idClass, command.SoundIdentifier(), state, kernel.LevelResource.get(),
+                            kernel.Resource);
   } else {
     const auto* sprite = dynamic_cast<const TGPSprite*>(reinterpret_cast<TGPStructure*>(command.SoundKey()));
-    if (sprite != nullptr) wave = registry.GetWaveForSlide(idClass, sprite->Slide, state, kernel.LevelResource.get(), kernel.Resource);
+    if (sprite != nullptr)
+      wave = registry.GetWaveForSlide(idClass, sprite->Slide, state, kernel.LevelResource.get(),
+                                      kernel.Resource);
   }
   if (wave == nullptr) return;
 
