@@ -729,25 +729,7 @@ void TGameSession::DestroyGames() {
 void TGameSession::OnGPSortNation(TObject* sender) {
   auto* list = dynamic_cast<TListNation*>(sender);
   if (list == nullptr) return;
-  for (TGPNation* nation : *list) {
-    if (nation->Objects.Empty()) continue;
-    const int32_t c = nation->Objects[0]->IDClass;
-    int32_t number = -1;
-    if (IsBrickClass(c))
-      number = nnBricks;
-    else if (IsPrizeClass(c))
-      number = nnPrizes;
-    else if (IsTargetClass(c))
-      number = nnTargets;
-    else if (IsBallClass(c))
-      number = nnBalls;
-    else if (c == 1 || c == 2)
-      number = nnBat;
-    else if (c >= 4 && c <= 10)
-      number = nnOther;
-    if (number >= 0) nation->Number = number;
-  }
-  list->SortByNumber();
+  list->NumberByClassAndSort();
 }
 
 void TGameSession::EndGameToMenu() {

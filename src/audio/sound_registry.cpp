@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "anim/class_groups.h"
 #include "anim/formats/class_descriptions.h"
 #include "anim/picture_loading.h"
 #include "data/resource_archive.h"
@@ -11,12 +12,6 @@
 #include "data/wave_codec.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-
-namespace {
-
-bool InRange(int32_t c, int32_t low, int32_t high) { return c >= low && c <= high; }
-
-}  // namespace
 
 void TDXRegisterSound::LoadTable(TGPResource* archive) {
   try {
@@ -50,20 +45,30 @@ void TDXRegisterSound::LoadTable(TGPResource* archive) {
 
 int32_t TDXRegisterSound::SoundNumber(int32_t c, int32_t index) const {
   int32_t group = -1;
-  if (c == 1 || c == 2) {
-    group = sgBat;
-  } else if (InRange(c, 12, 31) || InRange(c, 71, 90) || InRange(c, 112, 119) || InRange(c, 131, 156)) {
-    group = sgBricks;
-  } else if (c == 3 || InRange(c, 32, 41) || InRange(c, 100, 111)) {
-    group = sgTargets;
-  } else if (c == 11 || InRange(c, 42, 61) || InRange(c, 91, 99) || InRange(c, 120, 130)) {
-    group = sgPrizes;
-  } else if (InRange(c, 62, 69)) {
-    group = sgBalls;
-  } else if (InRange(c, 4, 10)) {
-    group = sgShots;
-  } else if (c == kInterfaceClass) {
-    group = sgInterface;
+  switch (ClassGroupOf(c)) {
+    case cgBat:
+    case cgHelperBat:
+      group = sgBat;
+      break;
+    case cgBrick:
+    case cgPassThrough:
+      group = sgBricks;
+      break;
+    case cgTarget:
+      group = sgTargets;
+      break;
+    case cgPrize:
+      group = sgPrizes;
+      break;
+    case cgBall:
+      group = sgBalls;
+      break;
+    case cgShot:
+      group = sgShots;
+      break;
+    case cgNone:
+      if (c == kInterfaceClass) group = sgInterface;
+      break;
   }
   return group < 0 ? index : Bases[static_cast<size_t>(group)] + index;
 }

@@ -98,8 +98,7 @@ void Explode(TGPObject& ball, const std::vector<TGPObject*>& around) {
 // of them ignores others) other balls do not stop a ball.
 bool IgnoredByBall(const TGPObject& other) {
   const int32_t c = other.IDClass;
-  if ((c >= 4 && c <= 11) || (c >= 42 && c <= 61) || (c >= 91 && c <= 99) || (c >= 120 && c <= 130))
-    return true;
+  if (IsShotClass(c) || IsPrizeClass(c)) return true;
   if (other.Slide != nullptr && other.Slide->IDCondition == 3) return true;
   if (IsBallClass(c) && (GameValues().Difficulty < 2 || (other.Kinds & kdNoBallContact) != 0)) return true;
   return false;

@@ -28,8 +28,7 @@ bool Intersects(const TRect& a, const TRect& b) {
 // Bats, prizes, targets and riders never block the bat.
 bool BlocksBat(const TGPObject& other) {
   const int32_t c = other.IDClass;
-  if ((c >= 1 && c <= 11) || (c >= 32 && c <= 61) || (c >= 91 && c <= 111) || (c >= 120 && c <= 130))
-    return false;
+  if (IsFigureClass(c)) return false;
   return (other.Kinds & (kdCarried | kdRandomPlace)) == 0;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "anim/class_groups.h"
 #include "engine/structure.h"
 
 class TGPObject;
@@ -13,35 +14,12 @@ class Input;
 class Mixer;
 }  // namespace platform
 
-// Fixed class numbers the order handlers test, and the nation each group lives in.
-constexpr bool IsBatClass(int32_t c) { return c == 1; }
-constexpr bool IsHelperBatClass(int32_t c) { return c == 2; }
-constexpr bool IsBallClass(int32_t c) { return c >= 62 && c <= 69; }
-constexpr bool IsBrickClass(int32_t c) {
-  return (c >= 12 && c <= 31) || (c >= 71 && c <= 90) || c == 118 || c == 119 || (c >= 131 && c <= 156);
-}
-constexpr bool IsPrizeClass(int32_t c) {
-  return c == 11 || (c >= 42 && c <= 61) || (c >= 91 && c <= 99) || (c >= 120 && c <= 130);
-}
-constexpr bool IsTargetClass(int32_t c) { return c == 3 || (c >= 32 && c <= 41) || (c >= 100 && c <= 111); }
-// Balls fly through these; explosions and piercing shots spare them.
-constexpr bool IsPassThroughClass(int32_t c) { return c >= 112 && c <= 117; }
-
 enum TBallClass : int32_t {
   clBallNormal = 62,
   clBallExplosive = 63,
   clBallPiercing = 64,
   clBallFast = 65,
   clExitToken = 69,
-};
-
-enum TNationNumber : int32_t {
-  nnBricks = 0,
-  nnPrizes = 1,
-  nnTargets = 2,
-  nnBat = 3,
-  nnBalls = 4,
-  nnOther = 5,
 };
 
 // Strength of a brick that no hit can break.

@@ -286,10 +286,7 @@ void OrbitHandler(TGPObject& o, TOrder&, uint8_t mode, const TRect&, TListStruct
 
 // ---- order 6: shot
 
-bool IsShotTarget(int32_t c) {
-  return c == 3 || (c >= 12 && c <= 41) || (c >= 71 && c <= 90) || (c >= 100 && c <= 119) ||
-         (c >= 131 && c <= 156);
-}
+bool IsShotTarget(int32_t c) { return IsTargetClass(c) || IsBrickClass(c) || IsPassThroughClass(c); }
 
 void StopShot(TGPObject& o) {
   o.Kill(true);

@@ -175,9 +175,8 @@ void GrowBat(TGPObject& catcher) {
   for (int32_t i = found.Count() - 1; i >= 0; --i) {
     auto* other = static_cast<TGPObject*>(found[i]);
     const int32_t c = other->IDClass;
-    const bool spared = (c >= 1 && c <= 11) || (c >= 32 && c <= 61) || (c >= 91 && c <= 111) ||
-                        (c >= 120 && c <= 130) || (other->Kinds & (kdCarried | kdRandomPlace)) != 0 ||
-                        IsBallClass(c);
+    const bool spared =
+        IsFigureClass(c) || IsBallClass(c) || (other->Kinds & (kdCarried | kdRandomPlace)) != 0;
     if (!spared && Intersects(rect, other->GetRect())) other->Kill(true);
   }
   found.Detach();

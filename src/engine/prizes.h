@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "anim/class_groups.h"
+
 class TGPObject;
 class TListStructure;
 
@@ -34,12 +36,6 @@ int32_t PrizeShare(int32_t weight, int32_t total);
 // The part a target record gets: its weight in percent of the draws.
 int32_t TargetShare(int32_t weight);
 
-// The seven letters towards three extra lives: classes 124..130, letter index = class - 124.
-constexpr int32_t kFirstLetterClass = 124;
-constexpr int32_t kLetterCount = 7;
-constexpr bool IsLetterClass(int32_t c) {
-  return c >= kFirstLetterClass && c < kFirstLetterClass + kLetterCount;
-}
 // The prize that the net makes pointless: it never falls while the net is laid.
 constexpr int32_t kNetPrizeClass = 99;
 
