@@ -22,10 +22,22 @@ struct TRange {
   TClassGroup Group;
 };
 inline constexpr TRange kRanges[] = {
-    {1, 1, cgBat},          {2, 2, cgHelperBat},       {3, 3, cgTarget},      {4, 10, cgShot},
-    {11, 11, cgPrize},      {12, 31, cgBrick},         {32, 41, cgTarget},    {42, 61, cgPrize},
-    {62, 69, cgBall},       {71, 90, cgBrick},         {91, 99, cgPrize},     {100, 111, cgTarget},
-    {112, 117, cgPassThrough}, {118, 119, cgBrick},    {120, 130, cgPrize},   {131, 156, cgBrick},
+    {1, 1, cgBat},
+    {2, 2, cgHelperBat},
+    {3, 3, cgTarget},
+    {4, 10, cgShot},
+    {11, 11, cgPrize},
+    {12, 31, cgBrick},
+    {32, 41, cgTarget},
+    {42, 61, cgPrize},
+    {62, 69, cgBall},
+    {71, 90, cgBrick},
+    {91, 99, cgPrize},
+    {100, 111, cgTarget},
+    {112, 117, cgPassThrough},
+    {118, 119, cgBrick},
+    {120, 130, cgPrize},
+    {131, 156, cgBrick},
 };
 }  // namespace class_groups
 
@@ -52,7 +64,9 @@ constexpr bool IsFigureClass(int32_t c) {
 // The seven letters towards three extra lives: prizes 124..130, letter index = class - 124.
 constexpr int32_t kFirstLetterClass = 124;
 constexpr int32_t kLetterCount = 7;
-constexpr bool IsLetterClass(int32_t c) { return c >= kFirstLetterClass && c < kFirstLetterClass + kLetterCount; }
+constexpr bool IsLetterClass(int32_t c) {
+  return c >= kFirstLetterClass && c < kFirstLetterClass + kLetterCount;
+}
 
 enum TNationNumber : int32_t {
   nnBricks = 0,
@@ -66,13 +80,20 @@ enum TNationNumber : int32_t {
 // The nation a group lives in; -1 (the nation keeps its number) for classes in no such group.
 constexpr int32_t NationNumberOfClass(int32_t c) {
   switch (ClassGroupOf(c)) {
-    case cgBrick: return nnBricks;
-    case cgPrize: return nnPrizes;
-    case cgTarget: return nnTargets;
+    case cgBrick:
+      return nnBricks;
+    case cgPrize:
+      return nnPrizes;
+    case cgTarget:
+      return nnTargets;
     case cgBat:
-    case cgHelperBat: return nnBat;
-    case cgBall: return nnBalls;
-    case cgShot: return nnOther;
-    default: return -1;
+    case cgHelperBat:
+      return nnBat;
+    case cgBall:
+      return nnBalls;
+    case cgShot:
+      return nnOther;
+    default:
+      return -1;
   }
 }

@@ -10,12 +10,6 @@
 
 namespace {
 
-int32_t IntegerOf(TGPField* field) {
-  const TFieldValue value = GetFieldValue(field);
-  if (const int32_t* i = std::get_if<int32_t>(&value)) return *i;
-  return 0;
-}
-
 bool MedalHeld(int32_t medal) {
   std::bitset<256> members;
   GetFieldMembers(GameFields().MedalsField, members);

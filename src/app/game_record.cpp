@@ -72,12 +72,6 @@ void UnpackMarkers(TGPField* field, const std::array<uint8_t, TGameRecord::kText
   }
 }
 
-int32_t IntegerOf(TGPField* field) {
-  const TFieldValue value = GetFieldValue(field);
-  if (const int32_t* i = std::get_if<int32_t>(&value)) return *i;
-  return 0;
-}
-
 }  // namespace
 
 std::array<uint8_t, TGameRecord::kSize> TGameRecord::Pack() const {

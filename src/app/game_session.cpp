@@ -35,10 +35,6 @@ constexpr int32_t kBatExplosionClass = 12;
 constexpr int32_t kEndLifeDelay = 80;
 constexpr double kMinSpeedFactor = 1.0 / 16;
 constexpr double kMaxSpeedFactor = 16;
-// Kind bits of the bat and the balls read and set by the level flow.
-constexpr int32_t kdBallResting = 0x00200000;  // the ball waits on the bat
-constexpr int32_t kdBatCarries = 0x00400000;   // a ball rests on the bat
-constexpr int32_t kdBatExit = 0x00800000;      // the bat touched the exit token
 
 // The level's speed factor for a difficulty: the pair's 8 bytes read as a floating-point
 // number. Levels that keep two small integers there instead (the caps) read as a factor of 1,
@@ -51,12 +47,6 @@ double SpeedFactorOf(const TStructureOfLevel_1& level, int32_t difficulty) {
   double factor;
   std::memcpy(&factor, &bits, sizeof factor);
   return std::isfinite(factor) && factor >= kMinSpeedFactor && factor <= kMaxSpeedFactor ? factor : 1.0;
-}
-
-int32_t IntegerOf(TGPField* field) {
-  const TFieldValue value = GetFieldValue(field);
-  if (const int32_t* i = std::get_if<int32_t>(&value)) return *i;
-  return 0;
 }
 
 const TStructurNation_1* FindNation(const TStructureOfLevel_1& level, int32_t number) {
@@ -74,7 +64,7 @@ void ApplyLinkedRecord(TGPObject& object) {
 // Puts a ball on the bat to wait for its launch.
 void RestOnBat(TGPObject& ball, TGPObject& bat) {
   ball.Parent = &bat;
-  ball.SetKind(kdBallResting);
+  ball.SetKind(kdRandomPlace);
   // The carrying kind places the ball on its carrier; where it did not, carry it here.
   if ((ball.Kinds & kdCarried) == 0) {
     ball.SetY(bat.GetY() + ball.Box.Top - ball.PatternHeight);
@@ -381,8 +371,8 @@ void TGameSession::StartLevel(int32_t number, bool quiet) {
   TGameValues& values = GameValues();
   values.MirrorMode = false;
   if (TGPObject* bat = Player()) {
-    bat->SetKind(-kdBatCarries);
-    bat->SetKind(-kdBatExit);
+    bat->SetKind(-kdCarrier);
+    bat->SetKind(kdResetAll);
     Kernel.GetNation(nnBalls)->ReleaseChildren();
   }
   // Whatever the last level left on the field goes back to the pools, without counting as
@@ -622,8 +612,8 @@ void TGameSession::LoseLife(bool countIt) {
   GameSound(IntegerOf(f.LivesField) <= 0 ? sound::gsGameOver : sound::gsLifeLost);
   if (TGPObject* bat = Player()) {
     bat->RunHook(hkOnEnlargeVelocity);
-    bat->SetKind(-kdBatCarries);
-    bat->SetKind(-kdBatExit);
+    bat->SetKind(-kdCarrier);
+    bat->SetKind(kdResetAll);
     if (auto* blast = static_cast<TGPStructure*>(
             Kernel.AcquireObject(pkPhantom, Kernel.Map.get(), true, kBatExplosionClass))) {
       blast->SetParameter(2, bat->GetX());
@@ -662,7 +652,7 @@ void TGameSession::OnGPNewLife(TObject*) {
       static_cast<TGPObject*>(Kernel.AcquireObject(pkObject, Kernel.GetNation(nnBalls), false, kBallClass));
   if (ball != nullptr) ball->RunHook(hkOnBirth);
   bat->SetDGCDirection(64);
-  for (TGPStructure* item : Kernel.GetNation(nnBalls)->Objects) item->SetKind(-kdBatExit);
+  for (TGPStructure* item : Kernel.GetNation(nnBalls)->Objects) item->SetKind(kdResetAll);
   bat->SetState(1);
   Kernel.CenterPointerOn(bat);
   if (ball != nullptr) {
@@ -685,7 +675,7 @@ void TGameSession::LevelCleared() {
 }
 
 void TGameSession::OnGPNextLevel(TObject*) {
-  if (TGPObject* bat = Player()) bat->SetKind(-kdBatExit);
+  if (TGPObject* bat = Player()) bat->SetKind(kdResetAll);
   int32_t lastNumber = 0;
   if (Kernel.LevelResource && Kernel.LevelResource->Locate("Default", "TLC"))
     lastNumber = Kernel.LevelResource->ReadInteger("Default", "TLC");
@@ -702,7 +692,7 @@ void TGameSession::OnGPNextLevel(TObject*) {
 }
 
 void TGameSession::OnGPLastLevel(TObject*) {
-  if (TGPObject* bat = Player()) bat->SetKind(-kdBatExit);
+  if (TGPObject* bat = Player()) bat->SetKind(kdResetAll);
   if (!Kernel.LevelStream) return;
   const int32_t count = Kernel.LevelStream->LevelCount();
   const int32_t level = IntegerOf(GameFields().LevelField);

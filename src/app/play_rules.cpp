@@ -42,14 +42,7 @@ constexpr int64_t kToggleGapMs = 500;
 // The joystick's stick counts as pushed beyond this much of its travel.
 constexpr int32_t kStickDeadZone = 8000;
 // Kind bits read by the rules.
-constexpr int32_t kdBatCarries = 0x00400000;
 constexpr int32_t kdFollows = kdCarried | kdRandomPlace;
-
-int32_t IntegerOf(TGPField* field) {
-  const TFieldValue value = GetFieldValue(field);
-  if (const int32_t* i = std::get_if<int32_t>(&value)) return *i;
-  return 0;
-}
 
 bool IsFixedBrick(int32_t c) { return c >= 112 && c <= 117; }
 bool IsStrongBall(int32_t c) { return c == clBallExplosive || c == clBallPiercing; }
@@ -311,7 +304,7 @@ void TGameSession::WorldStep(TObject*) {
     if (!BricksLeft(nullptr)) LevelCleared();
   }
   TGPObject* bat = Player();
-  if (bat != nullptr && (bat->Kinds & kdBatCarries) != 0 && (bat->Kinds & kdGlue) == 0) {
+  if (bat != nullptr && (bat->Kinds & kdCarrier) != 0 && (bat->Kinds & kdGlue) == 0) {
     const int32_t difficulty = static_cast<int32_t>(Record.Difficulty);
     if (AutoLaunchCounter < values.AutoLaunchBase - 50 * difficulty + 50) {
       ++AutoLaunchCounter;

@@ -26,11 +26,6 @@ constexpr int32_t kNetFlashClass = 1;
 // A head-on contact: the contact's centre is the ball's own centre.
 constexpr int32_t kHeadOn = -1;
 
-bool Intersects(const TRect& a, const TRect& b) {
-  TRect overlap;
-  return IntersectRect(overlap, a, b);
-}
-
 bool Near(int32_t value, int32_t mark) { return std::abs(value - mark) <= 9; }
 
 int32_t WrapDirection(int32_t d) { return ((d % 256) + 256) % 256; }

@@ -20,11 +20,6 @@ constexpr int32_t kBatCeiling = 24;
 // Input source carried in the high half of the horizontal step.
 constexpr int32_t kSourceMouse = 2;
 
-bool Intersects(const TRect& a, const TRect& b) {
-  TRect overlap;
-  return IntersectRect(overlap, a, b);
-}
-
 // Bats, prizes, targets and riders never block the bat.
 bool BlocksBat(const TGPObject& other) {
   const int32_t c = other.IDClass;

@@ -13,12 +13,6 @@
 class TGPGeneralObject;
 struct TPictureItem;
 
-// Kind bits of the game rules that the object's own motion reads.
-enum TObjectKindBit : int32_t {
-  kdSuperSpeed = 0x00008000,  // accelerates five times faster (the speed-up prize)
-  kdSlowSpeed = 0x00000800,   // accelerates five times slower
-};
-
 // The script procedures an object runs at fixed moments, bound once when its script loads.
 enum TScriptHook : uint8_t {
   hkVar,

@@ -48,11 +48,6 @@ constexpr int32_t kPiercingShotClass = 10;
 // A projectile closer to the left edge than this is gone.
 constexpr int32_t kLeftMargin = 20;
 
-bool Intersects(const TRect& a, const TRect& b) {
-  TRect overlap;
-  return IntersectRect(overlap, a, b);
-}
-
 // Strict overlap: touching edges do not count.
 bool Overlaps(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;

@@ -63,11 +63,6 @@ constexpr int32_t kHelperBatClass = 2;
 constexpr int32_t kPlainTargetClass = 3;
 constexpr int32_t kFieldWidth = 576;
 
-bool Intersects(const TRect& a, const TRect& b) {
-  TRect overlap;
-  return IntersectRect(overlap, a, b);
-}
-
 // The process-wide list of what a falling prize touched.
 TListStructure& Gathered() {
   static TScratchList scratch;

@@ -53,12 +53,6 @@ const char* ConditionName(TConditionKernel c) {
   return "?";
 }
 
-int32_t IntegerOf(TGPField* field) {
-  const TFieldValue value = GetFieldValue(field);
-  if (const int32_t* i = std::get_if<int32_t>(&value)) return *i;
-  return 0;
-}
-
 // FNV-1a over the pixels of the frame.
 uint64_t FrameHash(platform::Surface& surface) {
   uint64_t h = 1469598103934665603ull;
