@@ -459,8 +459,8 @@ void TGameSession::CreateLevelObjects(const TStructureOfLevel_1& level) {
     if (object == nullptr) continue;
     ApplyLevelRecord(*object, r, true);
     // The bat starts without a standing order; the first input gives it one.
-    if (object->Action != nullptr && (object->Action->Handler == OrderTypes()[2].Handler ||
-                                      object->Action->Handler == OrderTypes()[3].Handler))
+    if (object->Action != nullptr && (object->Action->Handler == OrderTypes()[okOrbit].Handler ||
+                                      object->Action->Handler == OrderTypes()[okBat].Handler))
       object->ClearOrders();
     if (r.Active == 0) {
       Kernel.ReleaseObject(pkObject, object);

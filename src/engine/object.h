@@ -7,6 +7,7 @@
 
 #include "data/numbers.h"
 #include "data/published.h"
+#include "engine/order_kinds.h"
 #include "engine/sprite.h"
 #include "script/record_pools.h"
 
@@ -48,7 +49,6 @@ struct TOrderType {
   TOrderHandler Handler = nullptr;
   void (*Setup)(TGPObject& object, TOrder& order, int32_t param1, int32_t param2) = nullptr;
 };
-constexpr int32_t kOrderTypeCount = 15;
 std::array<TOrderType, kOrderTypeCount>& OrderTypes();
 
 // A moving game object: bat, balls, bricks, prizes and targets differ only in their class data,

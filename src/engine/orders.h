@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "anim/class_groups.h"
+#include "engine/order_kinds.h"
 #include "engine/structure.h"
 
 class TGPObject;
@@ -24,9 +25,6 @@ enum TBallClass : int32_t {
 
 // Strength of a brick that no hit can break.
 constexpr int32_t kIndestructible = 256;
-
-// Order types given by Order.
-enum TOrderKind : int32_t { okBat = 3, okBall = 4 };
 
 // Sound numbers of an object queued by the orders.
 enum TOrderSound : uint16_t {

@@ -24,21 +24,6 @@ void InstallOtherOrders();
 
 namespace {
 
-enum TOtherOrder : int32_t {
-  okThrust = 0,
-  okProjectile = 1,
-  okOrbit = 2,
-  okShot = 6,
-  okWander = 7,
-  okHelper = 8,
-  okHunt = 9,
-  okCircle = 10,
-  okAppear = 11,
-  okBuild = 12,
-  okExpire = 13,
-  okDeflect = 14,
-};
-
 // Orders of this state survive ClearOrders.
 constexpr uint8_t kLastingState = 10;
 constexpr int32_t kFieldWidth = 576;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "anim/class_groups.h"
+#include "engine/order_kinds.h"
 
 class TGPObject;
 class TListStructure;
@@ -38,9 +39,6 @@ int32_t TargetShare(int32_t weight);
 
 // The prize that the net makes pointless: it never falls while the net is laid.
 constexpr int32_t kNetPrizeClass = 99;
-
-// The order that makes a prize fall, and the kind bits of the bat and balls.
-enum TPrizeOrder : int32_t { okFall = 5 };
 
 // The prize class to drop when Object breaks, for a draw R in 0..999; -1 for none: an
 // indestructible brick or a target drops nothing, a letter becomes the first one not yet
