@@ -277,6 +277,8 @@ void TGameSession::CreateGames(const std::string& name) {
     return;
   }
   const TRecordInterfaceGame game = stream->Game;
+  GameValues().FieldWidth = game.FieldWidth;
+  GameValues().FieldHeight = game.FieldHeight;
   Kernel.SetLevelStream(std::move(stream));
 
   try {

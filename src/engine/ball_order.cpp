@@ -355,7 +355,8 @@ bool Respond(TGPObject& ball, const TRect& area, TListStructure* others) {
 // A ball below the bat line is lost; true when it was.
 bool CheckLost(TGPObject& ball) {
   const TGameValues& game = GameValues();
-  const int32_t bottom = game.MirrorMode ? 512 - ball.GetY() + 20 : ball.GetY() + ball.PatternHeight;
+  const int32_t bottom =
+      game.MirrorMode ? game.FieldHeight - ball.GetY() + 20 : ball.GetY() + ball.PatternHeight;
   if (MapHasNet(ball) || bottom <= game.BatLine + 19) return false;
   ball.SetKind(kdResetAll);
   if (!IsBallClass(ball.IDClass)) return true;

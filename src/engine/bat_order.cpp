@@ -110,7 +110,7 @@ void BatHandler(TGPObject& bat, TOrder& order, uint8_t mode, const TRect&, TList
   if ((bat.Kinds & kdInvertX) != 0) dx = -dx;
   if ((bat.Kinds & kdInvertY) != 0) dy = -static_cast<int16_t>(dy & 0xFFFF);
 
-  const TFixed floor = IntToFixed(game.MirrorMode ? 512 - game.BatLine : game.BatLine);
+  const TFixed floor = IntToFixed(game.MirrorMode ? game.FieldHeight - game.BatLine : game.BatLine);
   const TFixed ceiling = IntToFixed(kBatCeiling);
   const TFixed width = IntToFixed(bat.Kernel->Map->Width);
   const TFixed boxLeft = IntToFixed(bat.Box.Left);

@@ -26,8 +26,6 @@ namespace {
 
 // Orders of this state survive ClearOrders.
 constexpr uint8_t kLastingState = 10;
-constexpr int32_t kFieldWidth = 576;
-constexpr int32_t kFieldHeight = 512;
 // The piercing shot.
 constexpr int32_t kPiercingShotClass = 10;
 // A projectile closer to the left edge than this is gone.
@@ -156,8 +154,8 @@ void ThrustHandler(TGPObject& o, TOrder& order, uint8_t mode, const TRect&, TLis
   const int32_t y = StoredY(o);
   int32_t nx = x + static_cast<int32_t>(Round(o.Spin1));
   int32_t ny = y + static_cast<int32_t>(Round(o.Spin2));
-  const int32_t maxX = kFieldWidth - o.PatternWidth;
-  const int32_t maxY = kFieldHeight - o.PatternHeight;
+  const int32_t maxX = GameValues().FieldWidth - o.PatternWidth;
+  const int32_t maxY = GameValues().FieldHeight - o.PatternHeight;
   if (nx < 0 || nx > maxX) {
     nx = std::clamp(nx, 0, std::max(0, maxX));
     o.Spin1 = 0;
@@ -220,7 +218,8 @@ void ProjectileHandler(TGPObject& o, TOrder&, uint8_t mode, const TRect&, TListS
   const int32_t nx = x + static_cast<int32_t>(Round(o.Spin1));
   const int32_t ny = y + static_cast<int32_t>(Round(o.Spin2));
   o.RunHook(hkOnEnlargeVelocity);
-  if (nx >= kFieldWidth || nx <= kLeftMargin || ny >= kFieldHeight || ny <= 0) o.Kill(true);
+  const TGameValues& game = GameValues();
+  if (nx >= game.FieldWidth || nx <= kLeftMargin || ny >= game.FieldHeight || ny <= 0) o.Kill(true);
   if ((nx == x && ny == y) || o.Dead) {
     o.ClearOrders();
     return;
@@ -281,7 +280,7 @@ void ShotHandler(TGPObject& o, TOrder&, uint8_t mode, const TRect&, TListStructu
   o.Accelerate();
   o.StepX();
   o.StepY();
-  if (StoredY(o) >= kFieldHeight || StoredY(o) <= 0) {
+  if (StoredY(o) >= GameValues().FieldHeight || StoredY(o) <= 0) {
     o.Kill(true);
     return;
   }

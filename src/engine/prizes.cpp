@@ -61,7 +61,6 @@ enum TPrizeEffect : int32_t {
 
 constexpr int32_t kHelperBatClass = 2;
 constexpr int32_t kPlainTargetClass = 3;
-constexpr int32_t kFieldWidth = 576;
 
 // The process-wide list of what a falling prize touched.
 TListStructure& Gathered() {
@@ -149,8 +148,8 @@ void RainPrizes(TGPObject& catcher, TGPNation* prizes, int32_t left, int32_t top
 void PlaceTarget(TGPObject& catcher, int32_t idClass, bool snap) {
   TGPNation* targets = NationOf(catcher, nnTargets);
   if (targets == nullptr) return;
-  const int32_t x = Random(kFieldWidth) - 150;
-  const int32_t y = Random(512) - 150;
+  const int32_t x = Random(GameValues().FieldWidth) - 150;
+  const int32_t y = Random(GameValues().FieldHeight) - 150;
   TGPObject* target = targets->PlaceObject(x, y, snap, idClass);
   if (target == nullptr) return;
   target->SetState(1);
@@ -467,8 +466,8 @@ void FallHandler(TGPObject& prize, TOrder&, uint8_t mode, const TRect&, TListStr
   if (!CollectPrize(&found, nullptr, prize)) {
     const int32_t x = prize.GetX();
     const int32_t y = StoredY(prize);
-    const bool inside =
-        x >= -prize.PatternWidth && x < kFieldWidth && y >= -prize.PatternHeight && y < GameValues().BatLine;
+    const bool inside = x >= -prize.PatternWidth && x < GameValues().FieldWidth &&
+                        y >= -prize.PatternHeight && y < GameValues().BatLine;
     if (!inside) prize.Kill(true);
   }
   found.Detach();
