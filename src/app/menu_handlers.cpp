@@ -212,13 +212,8 @@ void TMenuHandlers::MenuInput(TObject*, TDXInputStates&) {
       if (form_.Input->KeyHeld(key) || tapped_.test(key)) held.set(state);
     }
   tapped_.reset();
-  if (held.any()) {
-    pendingKeys_ = held;
-    return;
-  }
-  if (pendingKeys_.none()) return;
-  TDXInputStates command = pendingKeys_;
-  pendingKeys_.reset();
+  TDXInputStates command = ReleasedCommand(held, pendingKeys_);
+  if (command.none()) return;
   // The quit key ends the program on every screen, as it does in play.
   if (Only(command, kStateQuit)) {
     form_.Terminate();

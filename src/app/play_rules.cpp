@@ -145,15 +145,9 @@ void TGameSession::PlayInput(TObject*, TDXInputStates& keys) {
     }
   }
 
-  // Commands act when their keys are released.
-  if (keys.any()) {
-    PendingKeys = keys;
-    keys.reset();
-    return;
-  }
-  if (PendingKeys.none()) return;
-  const TDXInputStates command = PendingKeys;
-  PendingKeys.reset();
+  const TDXInputStates command = ReleasedCommand(keys, PendingKeys);
+  keys.reset();
+  if (command.none()) return;
   const bool inPlay = Kernel.Condition == ck_Play;
   if (command == Only({psQuit})) {
     if (Host.CloseProgram) Host.CloseProgram();
