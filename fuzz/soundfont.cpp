@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
   }
-  if (auto view = platform::SoundfontSubset::Make(path, presets.empty() ? std::set<platform::SoundfontPreset>{{0, 0}} : presets)) {
+  if (auto view = platform::SoundfontSubset::Make(
+          path, presets.empty() ? std::set<platform::SoundfontPreset>{{0, 0}} : presets)) {
     std::vector<uint8_t> bytes(view->Size());
     if (!view->Read(0, bytes.data(), bytes.size())) __builtin_trap();
   }

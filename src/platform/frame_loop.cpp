@@ -21,9 +21,9 @@ void RunLoopOnce(Display& display, FrameTimer& timer, const std::function<void(c
     return;
   }
   // A stepped clock does not move while the loop sleeps: such a turn only takes what is queued.
-  int32_t wait = ClockStepped() ? 0
-                                : std::min(static_cast<int32_t>(timer.MillisecondsToNextTick(NowMs())),
-                                           kLongestWaitMs);
+  int32_t wait = ClockStepped()
+                     ? 0
+                     : std::min(static_cast<int32_t>(timer.MillisecondsToNextTick(NowMs())), kLongestWaitMs);
   // While the clock ticks, every event is answered by the next tick and by nothing before it, so
   // the loop sleeps to the tick and takes what came meanwhile then: one wake-up a tick, however
   // fast the mouse reports. Only a rest (or a stopped clock) is ended by an event.
