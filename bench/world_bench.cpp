@@ -10,6 +10,7 @@
 #include "anim/image_registry.h"
 #include "anim/picture_loading.h"
 #include "data/random.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
@@ -20,7 +21,6 @@
 #include "engine/phantom.h"
 #include "engine/weapon.h"
 #include "platform/headless/headless_display.h"
-#include "ui/data_fields.h"
 
 namespace {
 

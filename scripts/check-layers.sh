@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the layers point one way: SDL only in the SDL backend, and each folder of src/
-# including only the folders beneath it (platform <- formats <- game <- programs). Prints every
-# include that breaks the rule and fails when there is one.
+# including only the folders beneath it: platform <- com, data <- levels, anim <- script <- audio
+# <- engine <- ui <- app (online sits on com and platform/sys alone). Prints every include that
+# breaks the rule and fails when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 status=0
@@ -14,6 +15,10 @@ rules=(
   "anim: anim data platform"
   "script: script anim data platform"
   "online: online com platform/sys"
+  "audio: audio anim data platform"
+  "engine: engine audio script anim levels data platform"
+  "ui: ui engine audio script anim levels data platform"
+  "app: app ui engine audio script anim levels data platform com"
 )
 for rule in "${rules[@]}"; do
   folder=${rule%%:*}

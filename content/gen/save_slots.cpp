@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "data/bitmap_codec.h"
+#include "data/saved_game_sizes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The game record's size and the preview's size; a save writes exactly these many bytes.
-constexpr size_t kRecordSize = 140;
-constexpr int32_t kPreviewWidth = 160;
-constexpr int32_t kPreviewHeight = 120;
-constexpr int kSlots = 6;
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -39,13 +34,13 @@ int main(int argc, char** argv) {
     blank.Width = kPreviewWidth;
     blank.Height = kPreviewHeight;
     blank.Pixels.assign(static_cast<size_t>(kPreviewWidth * kPreviewHeight), platform::Rgb565(6, 10, 22));
-    WriteFile(folder / "Save_User" / "empty.bin", std::vector<uint8_t>(kRecordSize, 0));
+    WriteFile(folder / "Save_User" / "empty.bin", std::vector<uint8_t>(kGameRecordSize, 0));
     WriteFile(folder / "Save_BMP" / "empty.bmp", EncodeBitmap24(blank));
     std::ofstream manifest(folder / "manifest", std::ios::app);
     manifest << "section Save_User\n";
-    for (int n = 1; n <= kSlots; ++n) manifest << "  raw Save_" << n << " Save_User/empty.bin\n";
+    for (int n = 1; n <= kSaveSlotCount; ++n) manifest << "  raw Save_" << n << " Save_User/empty.bin\n";
     manifest << "section Save_BMP\n";
-    for (int n = 1; n <= kSlots; ++n) manifest << "  raw Save_" << n << " Save_BMP/empty.bmp\n";
+    for (int n = 1; n <= kSaveSlotCount; ++n) manifest << "  raw Save_" << n << " Save_BMP/empty.bmp\n";
     if (!manifest) throw std::runtime_error("cannot write the manifest in " + folder.string());
   } catch (const std::exception& e) {
     std::cerr << "save_slots: " << e.what() << '\n';

@@ -4,17 +4,11 @@
 
 #include "app/game_session.h"
 #include "data/format.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/orders.h"
-#include "ui/data_fields.h"
 
 namespace {
-
-int32_t IntegerOf(TGPField* field) {
-  const TFieldValue value = GetFieldValue(field);
-  if (const int32_t* i = std::get_if<int32_t>(&value)) return *i;
-  return 0;
-}
 
 bool MedalHeld(int32_t medal) {
   std::bitset<256> members;

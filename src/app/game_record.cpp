@@ -3,7 +3,7 @@
 #include <bitset>
 #include <cstring>
 
-#include "ui/data_fields.h"
+#include "engine/data_fields.h"
 
 namespace {
 
@@ -72,12 +72,6 @@ void UnpackMarkers(TGPField* field, const std::array<uint8_t, TGameRecord::kText
   }
 }
 
-int32_t IntegerOf(TGPField* field) {
-  const TFieldValue value = GetFieldValue(field);
-  if (const int32_t* i = std::get_if<int32_t>(&value)) return *i;
-  return 0;
-}
-
 }  // namespace
 
 std::array<uint8_t, TGameRecord::kSize> TGameRecord::Pack() const {
@@ -114,8 +108,7 @@ TGameRecord TGameRecord::Unpack(const std::array<uint8_t, kSize>& in) {
   return r;
 }
 
-void CaptureGameState() {
-  TGameRecord& r = GameRecord();
+void CaptureGameState(TGameRecord& r) {
   const TGameFields& f = GameFields();
   r.Score = IntegerOf(f.ScoreField);
   r.LevelNumber = IntegerOf(f.LevelField) + 1;
@@ -127,8 +120,7 @@ void CaptureGameState() {
   r.MedalList = PackMarkers(f.MedalsField);
 }
 
-void RestoreGameState() {
-  const TGameRecord& r = GameRecord();
+void RestoreGameState(const TGameRecord& r) {
   const TGameFields& f = GameFields();
   SetFieldValue(f.ScoreField, r.Score);
   SetFieldValue(f.LevelField, r.LevelNumber);

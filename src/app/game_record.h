@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "data/saved_game_sizes.h"
+
 // The game being played as one fixed record: what a saved game stores and what the top lists
 // are told. Text fields hold at most 20 bytes; the medal and prize lists hold marker numbers
 // 0..10 packed from the start, the unused bytes 30.
 struct TGameRecord {
-  static constexpr size_t kSize = 140;
+  static constexpr size_t kSize = kGameRecordSize;
   static constexpr size_t kTextSize = 21;
   static constexpr uint8_t kUnusedMarker = 30;
 
@@ -39,9 +41,6 @@ struct TGameRecord {
   }
 };
 
-// The one game record of the program.
-TGameRecord& GameRecord();
-
 // Copies the game's data fields into the record, and back.
-void CaptureGameState();
-void RestoreGameState();
+void CaptureGameState(TGameRecord& record);
+void RestoreGameState(const TGameRecord& record);

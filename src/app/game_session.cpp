@@ -12,6 +12,7 @@
 #include "audio/sound_numbers.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/map.h"
 #include "engine/nation.h"
@@ -23,7 +24,6 @@
 #include "levels/level_stream.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "ui/data_fields.h"
 #include "ui/interface.h"
 
 namespace {
@@ -35,10 +35,6 @@ constexpr int32_t kBatExplosionClass = 12;
 constexpr int32_t kEndLifeDelay = 80;
 constexpr double kMinSpeedFactor = 1.0 / 16;
 constexpr double kMaxSpeedFactor = 16;
-// Kind bits of the bat and the balls read and set by the level flow.
-constexpr int32_t kdBallResting = 0x00200000;  // the ball waits on the bat
-constexpr int32_t kdBatCarries = 0x00400000;   // a ball rests on the bat
-constexpr int32_t kdBatExit = 0x00800000;      // the bat touched the exit token
 
 // The level's speed factor for a difficulty: the pair's 8 bytes read as a floating-point
 // number. Levels that keep two small integers there instead (the caps) read as a factor of 1,
@@ -51,12 +47,6 @@ double SpeedFactorOf(const TStructureOfLevel_1& level, int32_t difficulty) {
   double factor;
   std::memcpy(&factor, &bits, sizeof factor);
   return std::isfinite(factor) && factor >= kMinSpeedFactor && factor <= kMaxSpeedFactor ? factor : 1.0;
-}
-
-int32_t IntegerOf(TGPField* field) {
-  const TFieldValue value = GetFieldValue(field);
-  if (const int32_t* i = std::get_if<int32_t>(&value)) return *i;
-  return 0;
 }
 
 const TStructurNation_1* FindNation(const TStructureOfLevel_1& level, int32_t number) {
@@ -74,7 +64,7 @@ void ApplyLinkedRecord(TGPObject& object) {
 // Puts a ball on the bat to wait for its launch.
 void RestOnBat(TGPObject& ball, TGPObject& bat) {
   ball.Parent = &bat;
-  ball.SetKind(kdBallResting);
+  ball.SetKind(kdRandomPlace);
   // The carrying kind places the ball on its carrier; where it did not, carry it here.
   if ((ball.Kinds & kdCarried) == 0) {
     ball.SetY(bat.GetY() + ball.Box.Top - ball.PatternHeight);
@@ -149,14 +139,12 @@ TGameSession::TGameSession(TGPKernel& kernel, std::string resourceFolder, TSessi
 
 TGameSession::~TGameSession() {
   // The objects of a game in progress carry handlers of this session: that world goes first.
-  OnDestroyGames(nullptr);
+  DestroyGames();
   if (LevelRecordApplier() == &ApplyLinkedRecord) LevelRecordApplier() = nullptr;
   // The kernel may outlive the session: none of its events may lead here any more.
   const auto drop = [this](auto& event) {
     if (event.Owner() == this) event.Clear();
   };
-  drop(Kernel.OnGPCreateGames);
-  drop(Kernel.OnDestroyGames);
   drop(Kernel.OnGPNewLife);
   drop(Kernel.OnGPEndLife);
   drop(Kernel.OnGPNextLevel);
@@ -170,8 +158,6 @@ TGameSession::~TGameSession() {
 }
 
 void TGameSession::InstallKernelEvents() {
-  Kernel.OnGPCreateGames = TCreateGamesEvent(this, &TGameSession::OnGPCreateGames);
-  Kernel.OnDestroyGames = TNotifyEvent(this, &TGameSession::OnDestroyGames);
   Kernel.OnGPNewLife = TNotifyEvent(this, &TGameSession::OnGPNewLife);
   Kernel.OnGPEndLife = TNotifyEvent(this, &TGameSession::OnGPEndLife);
   Kernel.OnGPNextLevel = TNotifyEvent(this, &TGameSession::OnGPNextLevel);
@@ -205,7 +191,7 @@ void TGameSession::ShowMessage(int32_t number, int32_t image, const std::vector<
 
 void TGameSession::PlaySubject(const std::string& subjectFile, int32_t difficulty,
                                const std::string& player) {
-  TGameRecord& record = GameRecord();
+  TGameRecord& record = Record;
   record.SubjectFile = subjectFile;
   record.SubjectTitle = std::filesystem::path(subjectFile).stem().string();
   record.PlayerName = player;
@@ -218,9 +204,9 @@ void TGameSession::PlaySubject(const std::string& subjectFile, int32_t difficult
 
 void TGameSession::StartNewGame() {
   if (SubjectList == nullptr) return;
-  TGameRecord& record = GameRecord();
+  TGameRecord& record = Record;
   // What the last game loaded (its subject, classes, fields and pools) goes before the next.
-  if (Kernel.LevelResource) Kernel.DestroyGames();
+  if (Kernel.LevelResource) DestroyGames();
   if (GameFields().DifficultyField == nullptr)
     Kernel.Data->AddField(nullptr, ftInteger, GameFields().DifficultyField);
   SetFieldValue(GameFields().DifficultyField, static_cast<int32_t>(record.Difficulty));
@@ -228,7 +214,7 @@ void TGameSession::StartNewGame() {
   if (RefuseDamagedSubject(platform::JoinPath(ResourceFolder, record.SubjectFile), Host)) return;
   Kernel.HideInterface("NewGames");
   BeginPlay();
-  Kernel.CreateGames(platform::JoinPath(ResourceFolder, record.SubjectFile));
+  CreateGames(platform::JoinPath(ResourceFolder, record.SubjectFile));
   if (!Kernel.LevelStream) return;
   TGameValues& values = GameValues();
   values.ExtraLivesEarned = 0;
@@ -259,7 +245,7 @@ void ApplyDifficultySpeedCaps(int32_t difficulty) {
   }
 }
 
-void TGameSession::OnGPCreateGames(TObject*, const std::string& name) {
+void TGameSession::CreateGames(const std::string& name) {
   SubjectPath = name;
   const std::string fileName = std::filesystem::path(name).filename().string();
   TStreamHeader header = MakeStreamHeader();
@@ -291,6 +277,8 @@ void TGameSession::OnGPCreateGames(TObject*, const std::string& name) {
     return;
   }
   const TRecordInterfaceGame game = stream->Game;
+  GameValues().FieldWidth = game.FieldWidth;
+  GameValues().FieldHeight = game.FieldHeight;
   Kernel.SetLevelStream(std::move(stream));
 
   try {
@@ -385,8 +373,8 @@ void TGameSession::StartLevel(int32_t number, bool quiet) {
   TGameValues& values = GameValues();
   values.MirrorMode = false;
   if (TGPObject* bat = Player()) {
-    bat->SetKind(-kdBatCarries);
-    bat->SetKind(-kdBatExit);
+    bat->SetKind(-kdCarrier);
+    bat->SetKind(kdResetAll);
     Kernel.GetNation(nnBalls)->ReleaseChildren();
   }
   // Whatever the last level left on the field goes back to the pools, without counting as
@@ -419,8 +407,8 @@ void TGameSession::PlayLevel(std::unique_ptr<TStructureOfLevel_1> record, int32_
   PrizeRules().NetCounter = 0;
   SetFieldValue(GameFields().ChargeField, 0);
   SetFieldValue(GameFields().LevelField, number);
-  GameRecord().SpeedFactor = SpeedFactorOf(level, static_cast<int32_t>(GameRecord().Difficulty));
-  values.SpeedFactor = GameRecord().SpeedFactor;
+  Record.SpeedFactor = SpeedFactorOf(level, static_cast<int32_t>(Record.Difficulty));
+  values.SpeedFactor = Record.SpeedFactor;
   BrickCheckCounter = 0;
   AutoLaunchCounter = 0;
   levelEndQueued_ = false;
@@ -444,15 +432,14 @@ void TGameSession::PlayLevel(std::unique_ptr<TStructureOfLevel_1> record, int32_
     if (number != 0) {
       ShowMessage(4, 3, {name}, nullptr, nullptr);
     } else {
-      ShowMessage(3, 3, {WelcomeText.empty() ? GameRecord().PlayerName : WelcomeText, name}, nullptr,
-                  nullptr);
+      ShowMessage(3, 3, {WelcomeText.empty() ? Record.PlayerName : WelcomeText, name}, nullptr, nullptr);
     }
   }
 }
 
 void TGameSession::CreateLevelObjects(const TStructureOfLevel_1& level) {
   TGameValues& values = GameValues();
-  const int32_t difficulty = static_cast<int32_t>(GameRecord().Difficulty);
+  const int32_t difficulty = static_cast<int32_t>(Record.Difficulty);
   static const TStructurNation_1 kEmpty;
   const auto records = [&level](int32_t number) -> const TStructurNation_1& {
     const TStructurNation_1* nation = FindNation(level, number);
@@ -474,8 +461,8 @@ void TGameSession::CreateLevelObjects(const TStructureOfLevel_1& level) {
     if (object == nullptr) continue;
     ApplyLevelRecord(*object, r, true);
     // The bat starts without a standing order; the first input gives it one.
-    if (object->Action != nullptr && (object->Action->Handler == OrderTypes()[2].Handler ||
-                                      object->Action->Handler == OrderTypes()[3].Handler))
+    if (object->Action != nullptr && (object->Action->Handler == OrderTypes()[okOrbit].Handler ||
+                                      object->Action->Handler == OrderTypes()[okBat].Handler))
       object->ClearOrders();
     if (r.Active == 0) {
       Kernel.ReleaseObject(pkObject, object);
@@ -608,9 +595,7 @@ void TGameSession::ApplyClassRecord(TGPNation* nation, TGPObject* object) {
   if (object->LevelRecord != nullptr) ApplyLevelRecord(*object, *object->LevelRecord, false);
 }
 
-int32_t TGameSession::TargetToughnessBonus() const {
-  return 2 * static_cast<int32_t>(GameRecord().Difficulty) - 2;
-}
+int32_t TGameSession::TargetToughnessBonus() const { return 2 * static_cast<int32_t>(Record.Difficulty) - 2; }
 
 // ---- lives
 
@@ -629,8 +614,8 @@ void TGameSession::LoseLife(bool countIt) {
   GameSound(IntegerOf(f.LivesField) <= 0 ? sound::gsGameOver : sound::gsLifeLost);
   if (TGPObject* bat = Player()) {
     bat->RunHook(hkOnEnlargeVelocity);
-    bat->SetKind(-kdBatCarries);
-    bat->SetKind(-kdBatExit);
+    bat->SetKind(-kdCarrier);
+    bat->SetKind(kdResetAll);
     if (auto* blast = static_cast<TGPStructure*>(
             Kernel.AcquireObject(pkPhantom, Kernel.Map.get(), true, kBatExplosionClass))) {
       blast->SetParameter(2, bat->GetX());
@@ -669,7 +654,7 @@ void TGameSession::OnGPNewLife(TObject*) {
       static_cast<TGPObject*>(Kernel.AcquireObject(pkObject, Kernel.GetNation(nnBalls), false, kBallClass));
   if (ball != nullptr) ball->RunHook(hkOnBirth);
   bat->SetDGCDirection(64);
-  for (TGPStructure* item : Kernel.GetNation(nnBalls)->Objects) item->SetKind(-kdBatExit);
+  for (TGPStructure* item : Kernel.GetNation(nnBalls)->Objects) item->SetKind(kdResetAll);
   bat->SetState(1);
   Kernel.CenterPointerOn(bat);
   if (ball != nullptr) {
@@ -692,7 +677,7 @@ void TGameSession::LevelCleared() {
 }
 
 void TGameSession::OnGPNextLevel(TObject*) {
-  if (TGPObject* bat = Player()) bat->SetKind(-kdBatExit);
+  if (TGPObject* bat = Player()) bat->SetKind(kdResetAll);
   int32_t lastNumber = 0;
   if (Kernel.LevelResource && Kernel.LevelResource->Locate("Default", "TLC"))
     lastNumber = Kernel.LevelResource->ReadInteger("Default", "TLC");
@@ -709,7 +694,7 @@ void TGameSession::OnGPNextLevel(TObject*) {
 }
 
 void TGameSession::OnGPLastLevel(TObject*) {
-  if (TGPObject* bat = Player()) bat->SetKind(-kdBatExit);
+  if (TGPObject* bat = Player()) bat->SetKind(kdResetAll);
   if (!Kernel.LevelStream) return;
   const int32_t count = Kernel.LevelStream->LevelCount();
   const int32_t level = IntegerOf(GameFields().LevelField);
@@ -720,7 +705,7 @@ void TGameSession::OnGPLastLevel(TObject*) {
   if (!Kernel.LevelResource) Kernel.LevelStream->ReleaseStream();
 }
 
-void TGameSession::OnDestroyGames(TObject*) {
+void TGameSession::DestroyGames() {
   Kernel.OnPUSH.Clear();
   if (Kernel.LevelResource) {
     Kernel.DestroyWorld();
@@ -736,29 +721,11 @@ void TGameSession::OnDestroyGames(TObject*) {
 void TGameSession::OnGPSortNation(TObject* sender) {
   auto* list = dynamic_cast<TListNation*>(sender);
   if (list == nullptr) return;
-  for (TGPNation* nation : *list) {
-    if (nation->Objects.Empty()) continue;
-    const int32_t c = nation->Objects[0]->IDClass;
-    int32_t number = -1;
-    if (IsBrickClass(c))
-      number = nnBricks;
-    else if (IsPrizeClass(c))
-      number = nnPrizes;
-    else if (IsTargetClass(c))
-      number = nnTargets;
-    else if (IsBallClass(c))
-      number = nnBalls;
-    else if (c == 1 || c == 2)
-      number = nnBat;
-    else if (c >= 4 && c <= 10)
-      number = nnOther;
-    if (number >= 0) nation->Number = number;
-  }
-  list->SortByNumber();
+  list->NumberByClassAndSort();
 }
 
 void TGameSession::EndGameToMenu() {
-  CaptureGameState();
+  CaptureGameState(Record);
   if (Host.SubmitResult) Host.SubmitResult();
   Kernel.EndGames();
   Kernel.Player = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_record.h"
 #include "app/key_table.h"
 #include "engine/events.h"
 #include "engine/kernel.h"
@@ -84,8 +85,11 @@ class TGameSession : public TObject {
   // Fills the game record for a subject file of the resource folder and starts it at once, as
   // the new-game screen does after the player chose.
   void PlaySubject(const std::string& subjectFile, int32_t difficulty, const std::string& player);
-  void OnGPCreateGames(TObject* sender, const std::string& name);
-  void OnDestroyGames(TObject* sender);
+  // Opens the subject (a level stream or an ".ig" archive) and sets up its game: level stream,
+  // picture set, map, data fields and side panels.
+  void CreateGames(const std::string& name);
+  // Throws away the game loaded, if any.
+  void DestroyGames();
   void OnGPNewLife(TObject* sender);
   void OnGPEndLife(TObject* sender);
   void OnGPNextLevel(TObject* sender);
@@ -131,6 +135,8 @@ class TGameSession : public TObject {
   TGPKernel& Kernel;
   TSessionHost Host;
   std::string ResourceFolder;
+  // The game being played: what a saved game stores and what the top lists are told.
+  TGameRecord Record;
   // The subject list of the new-game screen; nullptr while that screen is closed.
   const void* SubjectList = nullptr;
   std::string SubjectPath;

@@ -3,6 +3,16 @@
 #include <cstddef>
 #include <utility>
 
+TDXInputStates ReleasedCommand(const TDXInputStates& held, TDXInputStates& pending) {
+  if (held.any()) {
+    pending = held;
+    return {};
+  }
+  const TDXInputStates command = pending;
+  pending.reset();
+  return command;
+}
+
 TKeyTable DefaultKeyTable() {
   TKeyTable table{};
   const std::pair<std::size_t, uint16_t> firsts[] = {

@@ -21,14 +21,15 @@
 #include "app/system_messages.h"
 #include "audio/midi_player.h"
 #include "audio/sound_registry.h"
-#include "audio/sound_settings.h"
 #include "data/data_stream.h"
 #include "data/published.h"
 #include "data/random.h"
 #include "data/resource_archive.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/mouse.h"
 #include "engine/orders.h"
+#include "engine/sound_settings.h"
 #include "platform/fonts.h"
 #include "platform/frame_loop.h"
 #include "platform/media_versions.h"
@@ -41,7 +42,6 @@
 #include "platform/sys/startup_trace.h"
 #include "platform/sys/system_info.h"
 #include "platform/sys/trace.h"
-#include "ui/data_fields.h"
 #include "ui/font.h"
 #include "ui/layout_reader.h"
 
@@ -393,7 +393,7 @@ void TDlg_Tezbrolin::BuildPanels(const TRecordInterfaceGame& game, TGPResource* 
     if (!best) return std::nullopt;
     return TBestPlayer{best->name, best->score};
   };
-  player.PlayerName = GameRecord().PlayerName;
+  player.PlayerName = Session->Record.PlayerName;
   std::vector<std::string> script;
   const bool scripted =
       game.PanelScripts != 0 && archive != nullptr && archive->Locate("Strings", "Script_Interface");
@@ -426,7 +426,7 @@ void TDlg_Tezbrolin::SubmitFinishedGame() {
   if (RegistryFlags.InsertTopList != 0)
     calls.SendGlobalScore = [this](const TopListResult& result) { Online.SendGlobalScore(result); };
   SubmitResult(
-      GameRecord(), GameValues().MinCountForTopList, calls,
+      Session->Record, GameValues().MinCountForTopList, calls,
       [this](const std::string& key) { return ArchiveText(key); }, TopListShown);
 }
 
@@ -470,11 +470,11 @@ bool TDlg_Tezbrolin::BeginGame(const TGameStart& start) {
   }
   // The new-game screen offers the next game with this one's player and difficulty.
   if (Menus) {
-    Menus->Choice.PlayerName = GameRecord().PlayerName;
-    Menus->Choice.Difficulty = static_cast<int32_t>(GameRecord().Difficulty);
+    Menus->Choice.PlayerName = Session->Record.PlayerName;
+    Menus->Choice.Difficulty = static_cast<int32_t>(Session->Record.Difficulty);
   }
   // Points the game brought with it were not gained in the level now played.
-  if (Awards) Awards->ScoreAtLevelStart = GameRecord().Score;
+  if (Awards) Awards->ScoreAtLevelStart = Session->Record.Score;
   return true;
 }
 

@@ -13,19 +13,19 @@
 #include "app/local_texts.h"
 #include "app/main_form.h"
 #include "app/saved_games.h"
-#include "audio/sound_settings.h"
 #include "data/bitmap_codec.h"
 #include "data/format.h"
 #include "data/resource_archive.h"
 #include "data/utilities.h"
+#include "engine/data_fields.h"
 #include "engine/kernel.h"
 #include "engine/mouse.h"
+#include "engine/sound_settings.h"
 #include "levels/level_stream.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/shell_open.h"
 #include "platform/sys/text.h"
 #include "ui/controls.h"
-#include "ui/data_fields.h"
 #include "ui/grid.h"
 #include "ui/handler_table.h"
 #include "ui/labels.h"
@@ -212,13 +212,8 @@ void TMenuHandlers::MenuInput(TObject*, TDXInputStates&) {
       if (form_.Input->KeyHeld(key) || tapped_.test(key)) held.set(state);
     }
   tapped_.reset();
-  if (held.any()) {
-    pendingKeys_ = held;
-    return;
-  }
-  if (pendingKeys_.none()) return;
-  TDXInputStates command = pendingKeys_;
-  pendingKeys_.reset();
+  TDXInputStates command = ReleasedCommand(held, pendingKeys_);
+  if (command.none()) return;
   // The quit key ends the program on every screen, as it does in play.
   if (Only(command, kStateQuit)) {
     form_.Terminate();
@@ -261,7 +256,7 @@ void TMenuHandlers::On_Link_Enter_Button(TObject* sender) { PlaySound(sender, kS
 void TMenuHandlers::On_Link_Exit_Button(TObject* sender) { PlaySound(sender, kSoundExit); }
 
 void TMenuHandlers::On_Link_MainPanel_Show(TObject* sender) {
-  if (form_.Kernel) form_.Kernel->DestroyGames();
+  if (form_.Session) form_.Session->DestroyGames();
   if (!form_.Online.Ready()) {
     TGPStructure* screen = ScreenOf(sender);
     SetEnabled(screen, "TB_Updata", false);

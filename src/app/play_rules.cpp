@@ -13,6 +13,7 @@
 #include "audio/sound_numbers.h"
 #include "data/numbers.h"
 #include "data/random.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/map.h"
 #include "engine/nation.h"
@@ -26,7 +27,6 @@
 #include "platform/frame_timer.h"
 #include "platform/input.h"
 #include "platform/sys/paths.h"
-#include "ui/data_fields.h"
 
 namespace {
 
@@ -42,14 +42,7 @@ constexpr int64_t kToggleGapMs = 500;
 // The joystick's stick counts as pushed beyond this much of its travel.
 constexpr int32_t kStickDeadZone = 8000;
 // Kind bits read by the rules.
-constexpr int32_t kdBatCarries = 0x00400000;
 constexpr int32_t kdFollows = kdCarried | kdRandomPlace;
-
-int32_t IntegerOf(TGPField* field) {
-  const TFieldValue value = GetFieldValue(field);
-  if (const int32_t* i = std::get_if<int32_t>(&value)) return *i;
-  return 0;
-}
 
 bool IsFixedBrick(int32_t c) { return c >= 112 && c <= 117; }
 bool IsStrongBall(int32_t c) { return c == clBallExplosive || c == clBallPiercing; }
@@ -152,15 +145,9 @@ void TGameSession::PlayInput(TObject*, TDXInputStates& keys) {
     }
   }
 
-  // Commands act when their keys are released.
-  if (keys.any()) {
-    PendingKeys = keys;
-    keys.reset();
-    return;
-  }
-  if (PendingKeys.none()) return;
-  const TDXInputStates command = PendingKeys;
-  PendingKeys.reset();
+  const TDXInputStates command = ReleasedCommand(keys, PendingKeys);
+  keys.reset();
+  if (command.none()) return;
   const bool inPlay = Kernel.Condition == ck_Play;
   if (command == Only({psQuit})) {
     if (Host.CloseProgram) Host.CloseProgram();
@@ -311,8 +298,8 @@ void TGameSession::WorldStep(TObject*) {
     if (!BricksLeft(nullptr)) LevelCleared();
   }
   TGPObject* bat = Player();
-  if (bat != nullptr && (bat->Kinds & kdBatCarries) != 0 && (bat->Kinds & kdGlue) == 0) {
-    const int32_t difficulty = static_cast<int32_t>(GameRecord().Difficulty);
+  if (bat != nullptr && (bat->Kinds & kdCarrier) != 0 && (bat->Kinds & kdGlue) == 0) {
+    const int32_t difficulty = static_cast<int32_t>(Record.Difficulty);
     if (AutoLaunchCounter < values.AutoLaunchBase - 50 * difficulty + 50) {
       ++AutoLaunchCounter;
     } else {

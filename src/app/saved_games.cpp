@@ -195,11 +195,11 @@ std::string WritePreviewFile(const TSaveSlot& slot) {
 bool SaveGame(TGameSession& session, int32_t slot) {
   TGPKernel& kernel = session.Kernel;
   if (!ValidSlot(slot) || !kernel.LevelStream) return false;
-  CaptureGameState();
+  CaptureGameState(session.Record);
   const TBitmapImage preview = CapturePlayFieldPreview(kernel);
   const std::string shipped =
       platform::FindFileIgnoringCase(session.ResourceFolder, DecipherString(kSavesArchive));
-  return WriteSaveSlot(SavesArchivePath(session.ResourceFolder), slot, GameRecord(), preview, shipped);
+  return WriteSaveSlot(SavesArchivePath(session.ResourceFolder), slot, session.Record, preview, shipped);
 }
 
 TLoadResult LoadGame(TGameSession& session, int32_t slot) {
@@ -218,17 +218,17 @@ TLoadResult LoadGame(TGameSession& session, int32_t slot) {
   TGPKernel& kernel = session.Kernel;
   // The running game, if any, is thrown away.
   kernel.EndGames();
-  if (kernel.LevelResource || kernel.LevelStream) kernel.DestroyGames();
+  if (kernel.LevelResource || kernel.LevelStream) session.DestroyGames();
   kernel.HideInterface("Load_Games");
   session.BeginPlay();
   // The side panels, built while the game is set up, name the player of the saved game.
-  GameRecord().PlayerName = saved.Record.PlayerName;
-  kernel.CreateGames(subject);
+  session.Record.PlayerName = saved.Record.PlayerName;
+  session.CreateGames(subject);
   if (!kernel.LevelStream) return result;
-  const void* selected = GameRecord().SelectedSubject;
-  GameRecord() = saved.Record;
-  GameRecord().SelectedSubject = selected;
-  RestoreGameState();
+  const void* selected = session.Record.SelectedSubject;
+  session.Record = saved.Record;
+  session.Record.SelectedSubject = selected;
+  RestoreGameState(session.Record);
   ApplyDifficultySpeedCaps(static_cast<int32_t>(saved.Record.Difficulty));
   session.StartLevel(saved.Record.LevelNumber - 1, false);
   result.Result = TLoadResult::Loaded;

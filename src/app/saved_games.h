@@ -8,17 +8,13 @@
 
 #include "app/game_record.h"
 #include "data/bitmap_codec.h"
+#include "data/saved_game_sizes.h"
 
 class TGPKernel;
 class TGameSession;
 namespace platform {
 class Surface;
 }
-
-inline constexpr int32_t kSaveSlotCount = 6;
-// Every preview has this size: the archive's entries are made for it and cannot grow.
-inline constexpr int32_t kPreviewWidth = 160;
-inline constexpr int32_t kPreviewHeight = 120;
 
 struct TSaveSlot {
   int32_t Number = 0;  // 1 to 6

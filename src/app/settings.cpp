@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "app/game_session.h"
-#include "audio/sound_settings.h"
 #include "data/resource_archive.h"
 #include "engine/kernel.h"
+#include "engine/sound_settings.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/trace.h"

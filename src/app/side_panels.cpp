@@ -4,8 +4,8 @@
 
 #include "data/published.h"
 #include "data/utilities.h"
+#include "engine/data_fields.h"
 #include "engine/kernel.h"
-#include "ui/data_fields.h"
 #include "ui/gauges.h"
 
 namespace {

@@ -4,24 +4,14 @@
 #include <exception>
 #include <stdexcept>
 
+#include "anim/class_groups.h"
 #include "anim/formats/class_descriptions.h"
 #include "anim/picture_loading.h"
 #include "data/resource_archive.h"
 #include "data/streams.h"
 #include "data/wave_codec.h"
-#include "engine/kernel.h"
-#include "engine/object.h"
-#include "engine/object_pool.h"
-#include "engine/sprite.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "script/execute_line.h"
-
-namespace {
-
-bool InRange(int32_t c, int32_t low, int32_t high) { return c >= low && c <= high; }
-
-}  // namespace
 
 void TDXRegisterSound::LoadTable(TGPResource* archive) {
   try {
@@ -55,20 +45,30 @@ void TDXRegisterSound::LoadTable(TGPResource* archive) {
 
 int32_t TDXRegisterSound::SoundNumber(int32_t c, int32_t index) const {
   int32_t group = -1;
-  if (c == 1 || c == 2) {
-    group = sgBat;
-  } else if (InRange(c, 12, 31) || InRange(c, 71, 90) || InRange(c, 112, 119) || InRange(c, 131, 156)) {
-    group = sgBricks;
-  } else if (c == 3 || InRange(c, 32, 41) || InRange(c, 100, 111)) {
-    group = sgTargets;
-  } else if (c == 11 || InRange(c, 42, 61) || InRange(c, 91, 99) || InRange(c, 120, 130)) {
-    group = sgPrizes;
-  } else if (InRange(c, 62, 69)) {
-    group = sgBalls;
-  } else if (InRange(c, 4, 10)) {
-    group = sgShots;
-  } else if (c == kInterfaceClass) {
-    group = sgInterface;
+  switch (ClassGroupOf(c)) {
+    case cgBat:
+    case cgHelperBat:
+      group = sgBat;
+      break;
+    case cgBrick:
+    case cgPassThrough:
+      group = sgBricks;
+      break;
+    case cgTarget:
+      group = sgTargets;
+      break;
+    case cgPrize:
+      group = sgPrizes;
+      break;
+    case cgBall:
+      group = sgBalls;
+      break;
+    case cgShot:
+      group = sgShots;
+      break;
+    case cgNone:
+      if (c == kInterfaceClass) group = sgInterface;
+      break;
   }
   return group < 0 ? index : Bases[static_cast<size_t>(group)] + index;
 }
@@ -85,8 +85,8 @@ bool TDXRegisterSound::ReadEntry(TGPResource* archive, const std::string& entry,
   return true;
 }
 
-TWaveItem* TDXRegisterSound::GetWave(int32_t idClass, int32_t index, TGPKernel& kernel) {
-  TSoundState& state = *kernel.SoundState;
+TWaveItem* TDXRegisterSound::GetWave(int32_t idClass, int32_t index, TSoundState& state, TGPResource* level,
+                                     TGPResource* main) {
   if (!Enabled) {
     state.Positional = false;
     return nullptr;
@@ -95,14 +95,12 @@ TWaveItem* TDXRegisterSound::GetWave(int32_t idClass, int32_t index, TGPKernel& 
   const std::string name = std::to_string(number);
   if (TWaveItem* known = Find(name)) return known;
   if (number < 0 || number >= static_cast<int32_t>(Names.size()) || mixer_ == nullptr) return nullptr;
-  TGPResource* level = kernel.LevelResource.get();
-  if (level == nullptr && kernel.Resource == nullptr) return nullptr;
+  if (level == nullptr && main == nullptr) return nullptr;
   const std::string& entry = Names[static_cast<size_t>(number)];
   try {
     // A subject may bring its own version of a sound; the others come from the main archive.
     std::vector<uint8_t> riff;
-    if (!ReadEntry(level, entry, riff) &&
-        (level == kernel.Resource || !ReadEntry(kernel.Resource, entry, riff)))
+    if (!ReadEntry(level, entry, riff) && (level == main || !ReadEntry(main, entry, riff)))
       return nullptr;  // looked for again next time
     auto item = std::make_unique<TWaveItem>();
     item->Buffer = mixer_->LoadWave(riff);
@@ -117,9 +115,10 @@ TWaveItem* TDXRegisterSound::GetWave(int32_t idClass, int32_t index, TGPKernel& 
   }
 }
 
-TWaveItem* TDXRegisterSound::GetWaveForSlide(int32_t idClass, const TOneSlide* slide, TGPKernel& kernel) {
+TWaveItem* TDXRegisterSound::GetWaveForSlide(int32_t idClass, const TOneSlide* slide, TSoundState& state,
+                                             TGPResource* level, TGPResource* main) {
   if (slide == nullptr || slide->IDWav < 0) return nullptr;
-  return GetWave(idClass, slide->IDWav, kernel);
+  return GetWave(idClass, slide->IDWav, state, level, main);
 }
 
 void TDXRegisterSound::KeepLoop(TGPStructure* owner, TWaveItem* wave) {
@@ -147,43 +146,4 @@ void TDXRegisterSound::StopAllLoops() {
     wave->Buffer->Stop();
   }
   loops_.clear();
-}
-
-bool IsCarrion(const TGPStructure* structure) {
-  if (structure->Carrion) return true;
-  const auto* object = dynamic_cast<const TGPObject*>(structure);
-  return object != nullptr && (object->Dead || ObjectPool().Holds(object));
-}
-
-void PlayQueuedSound(TGPKernel& kernel, const TCommandView& command) {
-  if (!kernel.SoundState || !kernel.SoundState->SoundOn || !kernel.SoundRegistry) return;
-  TSoundState& state = *kernel.SoundState;
-  TGPStructure* object = command.SoundObject();
-  const int32_t idClass = object != nullptr ? object->IDClass : -1;
-  const bool loop = command.Loop() == 1;
-  if (loop && object != nullptr && IsCarrion(object)) return;
-
-  TDXRegisterSound& registry = *kernel.SoundRegistry;
-  TWaveItem* wave = nullptr;
-  if (command.SoundByIdentifier()) {
-    wave = registry.GetWave(idClass, command.SoundIdentifier(), kernel);
-  } else {
-    const auto* sprite = dynamic_cast<const TGPSprite*>(reinterpret_cast<TGPStructure*>(command.SoundKey()));
-    if (sprite != nullptr) wave = registry.GetWaveForSlide(idClass, sprite->Slide, kernel);
-  }
-  if (wave == nullptr) return;
-
-  platform::WaveBuffer& buffer = *wave->Buffer;
-  if (!loop || command.Force() == 1) {
-    buffer.SetLooping(loop);
-    if (loop && !buffer.Playing()) buffer.Rewind();
-    const platform::SoundPosition place{command.X() * state.XScale + state.XOffset,
-                                        command.Y() * state.YScale + state.YOffset, 0.5f};
-    buffer.Play((wave->Caps & TSoundState::kCaps3D) != 0 ? &place : nullptr);
-    state.WaveCaps = wave->Caps;
-    state.LastWave = &buffer;
-    if (loop && object != nullptr) registry.KeepLoop(object, wave);
-  } else {
-    buffer.SetLooping(false);  // the loop ends after its current pass
-  }
 }

@@ -8,11 +8,9 @@
 
 #include "platform/mixer.h"
 
-class TGPKernel;
 class TGPResource;
 class TGPStructure;
 class TOneSlide;
-struct TCommandView;
 
 // The kernel's sound and music switches, and how a field position becomes a place in the sound
 // field.
@@ -62,9 +60,11 @@ class TDXRegisterSound {
   int32_t SoundNumber(int32_t idClass, int32_t index) const;
   // The wave, loaded on first use from the Wav section of the level archive (the main archive
   // when the level archive has no such entry); nullptr when there is none.
-  TWaveItem* GetWave(int32_t idClass, int32_t index, TGPKernel& kernel);
+  TWaveItem* GetWave(int32_t idClass, int32_t index, TSoundState& state, TGPResource* level,
+                     TGPResource* main);
   // The wave named by the slide's sound field.
-  TWaveItem* GetWaveForSlide(int32_t idClass, const TOneSlide* slide, TGPKernel& kernel);
+  TWaveItem* GetWaveForSlide(int32_t idClass, const TOneSlide* slide, TSoundState& state, TGPResource* level,
+                             TGPResource* main);
 
   // The object keeps the looping wave until it leaves play.
   void KeepLoop(TGPStructure* owner, TWaveItem* wave);
@@ -85,10 +85,3 @@ class TDXRegisterSound {
   platform::Mixer* mixer_;
   std::vector<std::pair<const TGPStructure*, TWaveItem*>> loops_;
 };
-
-// Plays a queued sound command: by identifier or by the current slide of the key object, placed
-// by the command's x and y. A looping sound of an object that has left play does not start.
-void PlayQueuedSound(TGPKernel& kernel, const TCommandView& command);
-
-// True when the structure has left play (a carrion phantom, a dead or pooled object).
-bool IsCarrion(const TGPStructure* structure);

@@ -26,11 +26,6 @@ constexpr int32_t kNetFlashClass = 1;
 // A head-on contact: the contact's centre is the ball's own centre.
 constexpr int32_t kHeadOn = -1;
 
-bool Intersects(const TRect& a, const TRect& b) {
-  TRect overlap;
-  return IntersectRect(overlap, a, b);
-}
-
 bool Near(int32_t value, int32_t mark) { return std::abs(value - mark) <= 9; }
 
 int32_t WrapDirection(int32_t d) { return ((d % 256) + 256) % 256; }
@@ -98,8 +93,7 @@ void Explode(TGPObject& ball, const std::vector<TGPObject*>& around) {
 // of them ignores others) other balls do not stop a ball.
 bool IgnoredByBall(const TGPObject& other) {
   const int32_t c = other.IDClass;
-  if ((c >= 4 && c <= 11) || (c >= 42 && c <= 61) || (c >= 91 && c <= 99) || (c >= 120 && c <= 130))
-    return true;
+  if (IsShotClass(c) || IsPrizeClass(c)) return true;
   if (other.Slide != nullptr && other.Slide->IDCondition == 3) return true;
   if (IsBallClass(c) && (GameValues().Difficulty < 2 || (other.Kinds & kdNoBallContact) != 0)) return true;
   return false;
@@ -361,7 +355,8 @@ bool Respond(TGPObject& ball, const TRect& area, TListStructure* others) {
 // A ball below the bat line is lost; true when it was.
 bool CheckLost(TGPObject& ball) {
   const TGameValues& game = GameValues();
-  const int32_t bottom = game.MirrorMode ? 512 - ball.GetY() + 20 : ball.GetY() + ball.PatternHeight;
+  const int32_t bottom =
+      game.MirrorMode ? game.FieldHeight - ball.GetY() + 20 : ball.GetY() + ball.PatternHeight;
   if (MapHasNet(ball) || bottom <= game.BatLine + 19) return false;
   ball.SetKind(kdResetAll);
   if (!IsBallClass(ball.IDClass)) return true;

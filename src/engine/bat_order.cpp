@@ -20,16 +20,10 @@ constexpr int32_t kBatCeiling = 24;
 // Input source carried in the high half of the horizontal step.
 constexpr int32_t kSourceMouse = 2;
 
-bool Intersects(const TRect& a, const TRect& b) {
-  TRect overlap;
-  return IntersectRect(overlap, a, b);
-}
-
 // Bats, prizes, targets and riders never block the bat.
 bool BlocksBat(const TGPObject& other) {
   const int32_t c = other.IDClass;
-  if ((c >= 1 && c <= 11) || (c >= 32 && c <= 61) || (c >= 91 && c <= 111) || (c >= 120 && c <= 130))
-    return false;
+  if (IsFigureClass(c)) return false;
   return (other.Kinds & (kdCarried | kdRandomPlace)) == 0;
 }
 
@@ -116,7 +110,7 @@ void BatHandler(TGPObject& bat, TOrder& order, uint8_t mode, const TRect&, TList
   if ((bat.Kinds & kdInvertX) != 0) dx = -dx;
   if ((bat.Kinds & kdInvertY) != 0) dy = -static_cast<int16_t>(dy & 0xFFFF);
 
-  const TFixed floor = IntToFixed(game.MirrorMode ? 512 - game.BatLine : game.BatLine);
+  const TFixed floor = IntToFixed(game.MirrorMode ? game.FieldHeight - game.BatLine : game.BatLine);
   const TFixed ceiling = IntToFixed(kBatCeiling);
   const TFixed width = IntToFixed(bat.Kernel->Map->Width);
   const TFixed boxLeft = IntToFixed(bat.Box.Left);

@@ -58,7 +58,6 @@ using TDXInputStates = std::bitset<36>;
 // The event types shared by the engine; the first argument is always the sender.
 using TNotifyEvent = TEvent<TObject*>;
 using TSetIDEvent = TEvent<TObject*, int32_t>;
-using TCreateGamesEvent = TEvent<TObject*, const std::string&>;
 // (Sender, Dest, IDKinds, IDClasses): a ball split into several by a prize.
 using TSplinterEvent = TEvent<TObject*, TObject*, std::span<const int32_t>, std::span<const int32_t>>;
 using TDXKeyDown = TEvent<TObject*, TDXInputStates&>;

@@ -3,9 +3,9 @@
 #include <string>
 #include <variant>
 
-#include "audio/sound_registry.h"
 #include "data/published.h"
 #include "engine/kernel.h"
+#include "engine/queued_sound.h"
 
 namespace {
 

@@ -12,6 +12,9 @@ struct TGameValues {
   double SpeedFactor = 1.0;   // the level's speed factor for the difficulty
   int32_t LevelValueA = 100;  // stun length in ticks
   bool MirrorMode = false;    // the field is shown upside down
+  // The level's play field in pixels: the game's own size, read when it is created.
+  int32_t FieldWidth = 576;
+  int32_t FieldHeight = 512;
   std::array<double, 4> SuperSpeedup{1.0, 1.1, 1.3, 1.5};
   std::array<double, 4> FastBatDivisor{1.0, 1.3, 1.6, 2.0};
   double BatSpeedCap = 20;

@@ -9,6 +9,7 @@
 #include "audio/midi_player.h"
 #include "audio/sound_registry.h"
 #include "data/resource_archive.h"
+#include "engine/data_fields.h"
 #include "engine/executor.h"
 #include "engine/map.h"
 #include "engine/map_element.h"
@@ -20,7 +21,6 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/sys/trace.h"
-#include "ui/data_fields.h"
 
 namespace {
 
@@ -28,19 +28,6 @@ void ReportDrawFailure(std::string_view what) {
   const std::string line = "a frame failed to draw: " + std::string(what);
   platform::TraceOnce(line, line);
 }
-
-// The nation number the class of a nation's first object gives; -1 keeps the nation's number.
-int32_t NationNumberOfClass(int32_t c) {
-  const auto in = [c](int32_t lo, int32_t hi) { return c >= lo && c <= hi; };
-  if (in(12, 31) || in(71, 90) || c == 118 || c == 119 || in(131, 156)) return 0;  // bricks
-  if (c == 11 || in(42, 61) || in(91, 99) || in(120, 130)) return 1;               // prizes
-  if (c == 3 || in(32, 41) || in(100, 111)) return 2;                              // targets
-  if (in(62, 69)) return 4;                                                        // balls
-  if (c == 1 || c == 2) return 3;                                                  // the bat
-  return -1;
-}
-
-bool IsBall(const TGPObject& object) { return object.IDClass >= 62 && object.IDClass <= 69; }
 
 bool IsInterfaceCondition(TConditionKernel c) { return c == ck_Interface || c == ck_MainInterface; }
 
@@ -107,12 +94,7 @@ void TGPKernel::BindKernel(TGPStructure* structure, int32_t value) {
 }
 
 void TGPKernel::Start() {
-  for (TGPNation* nation : Nations) {
-    if (nation->Objects.Empty()) continue;
-    const int32_t number = NationNumberOfClass(nation->Objects[0]->IDClass);
-    if (number >= 0) nation->Number = number;
-  }
-  Nations.SortByNumber();
+  Nations.NumberByClassAndSort();
   Timer.SetOnTimer([this] { Tick(); });
   Timer.SetEnabled(true);
 }
@@ -223,7 +205,7 @@ void TGPKernel::ProcessAskMoves() {
       TAskMove* s = AskMoves.Items(j);
       if (!usable(s) || mutual(s) || s->Mover != r->Mover) continue;
       area = UnionRect(area, s->Other->GetRect());
-      if (IsBall(*r->Mover) && rules.Hit != nullptr) rules.Hit(*s->Other, *r->Mover);
+      if (IsBallClass(r->Mover->IDClass) && rules.Hit != nullptr) rules.Hit(*s->Other, *r->Mover);
       s->Active = 0;
     }
     r->Mover->Move(1, area, &scratch);

@@ -96,8 +96,6 @@ class TGPKernel : public TGPStructure {
   // Hands the structure to the pool of its kind (1 to 3), then raises OnPUSH whatever the kind.
   void ReleaseObject(uint8_t kind, TGPStructure* structure);
 
-  void CreateGames(const std::string& name) { OnGPCreateGames(this, name); }
-  void DestroyGames() { OnDestroyGames(this); }
   void NewLife(TObject* sender) { OnGPNewLife(sender); }
   void EndLife() { OnGPEndLife(this); }
   void NextLevel(TObject* sender) { OnGPNextLevel(sender); }
@@ -221,8 +219,6 @@ class TGPKernel : public TGPStructure {
   TGPStructure* ActiveForm = nullptr;
 
   TNotifyEvent OnPUSH;
-  TCreateGamesEvent OnGPCreateGames;
-  TNotifyEvent OnDestroyGames;
   TNotifyEvent OnGPNextLevel;
   TNotifyEvent OnGPLastLevel;
   TNotifyEvent OnGPNewLife;

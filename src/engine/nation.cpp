@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "anim/class_groups.h"
 #include "anim/class_tables.h"
 #include "anim/image_registry.h"
 #include "anim/picture_loading.h"
@@ -212,6 +213,15 @@ void TListNation::ClearAll() {
 
 void TListNation::ReleaseAll() {
   for (TGPNation* nation : items_) nation->ReleaseChildren();
+}
+
+void TListNation::NumberByClassAndSort() {
+  for (TGPNation* nation : items_) {
+    if (nation->Objects.Empty()) continue;
+    const int32_t number = NationNumberOfClass(nation->Objects[0]->IDClass);
+    if (number >= 0) nation->Number = number;
+  }
+  SortByNumber();
 }
 
 void TListNation::SortByNumber() {

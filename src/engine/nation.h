@@ -115,6 +115,9 @@ class TListNation : public TObject {
   void ReleaseAll();
   // Ascending by Number; nations of equal numbers keep their order.
   void SortByNumber();
+  // Each nation takes the number of the group of its first object's class (one without objects,
+  // or of a class in no group, keeps its own), then the list is sorted by number.
+  void NumberByClassAndSort();
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
 

@@ -172,7 +172,8 @@ int32_t TGPObject::GetX() const { return FixedToInt(X) + ((X & 0x8000) != 0 ? 1 
 
 int32_t TGPObject::GetY() const {
   const int32_t y = FixedToInt(Y) + ((Y & 0x8000) != 0 ? 1 : 0);
-  return GameValues().MirrorMode ? 512 - y : y;
+  const TGameValues& game = GameValues();
+  return game.MirrorMode ? game.FieldHeight - y : y;
 }
 
 void TGPObject::SetX(int32_t v) {

@@ -7,17 +7,12 @@
 
 #include "data/numbers.h"
 #include "data/published.h"
+#include "engine/order_kinds.h"
 #include "engine/sprite.h"
 #include "script/record_pools.h"
 
 class TGPGeneralObject;
 struct TPictureItem;
-
-// Kind bits of the game rules that the object's own motion reads.
-enum TObjectKindBit : int32_t {
-  kdSuperSpeed = 0x00008000,  // accelerates five times faster (the speed-up prize)
-  kdSlowSpeed = 0x00000800,   // accelerates five times slower
-};
 
 // The script procedures an object runs at fixed moments, bound once when its script loads.
 enum TScriptHook : uint8_t {
@@ -54,7 +49,6 @@ struct TOrderType {
   TOrderHandler Handler = nullptr;
   void (*Setup)(TGPObject& object, TOrder& order, int32_t param1, int32_t param2) = nullptr;
 };
-constexpr int32_t kOrderTypeCount = 15;
 std::array<TOrderType, kOrderTypeCount>& OrderTypes();
 
 // A moving game object: bat, balls, bricks, prizes and targets differ only in their class data,

@@ -2,13 +2,13 @@
 
 #include "anim/formats/class_descriptions.h"
 #include "data/numbers.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/object.h"
 #include "engine/phantom.h"
 #include "engine/script_code.h"
 #include "engine/weapon.h"
-#include "ui/data_fields.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "anim/class_groups.h"
+#include "engine/order_kinds.h"
 #include "engine/structure.h"
 
 class TGPObject;
@@ -13,20 +15,6 @@ class Input;
 class Mixer;
 }  // namespace platform
 
-// Fixed class numbers the order handlers test, and the nation each group lives in.
-constexpr bool IsBatClass(int32_t c) { return c == 1; }
-constexpr bool IsHelperBatClass(int32_t c) { return c == 2; }
-constexpr bool IsBallClass(int32_t c) { return c >= 62 && c <= 69; }
-constexpr bool IsBrickClass(int32_t c) {
-  return (c >= 12 && c <= 31) || (c >= 71 && c <= 90) || c == 118 || c == 119 || (c >= 131 && c <= 156);
-}
-constexpr bool IsPrizeClass(int32_t c) {
-  return c == 11 || (c >= 42 && c <= 61) || (c >= 91 && c <= 99) || (c >= 120 && c <= 130);
-}
-constexpr bool IsTargetClass(int32_t c) { return c == 3 || (c >= 32 && c <= 41) || (c >= 100 && c <= 111); }
-// Balls fly through these; explosions and piercing shots spare them.
-constexpr bool IsPassThroughClass(int32_t c) { return c >= 112 && c <= 117; }
-
 enum TBallClass : int32_t {
   clBallNormal = 62,
   clBallExplosive = 63,
@@ -35,38 +23,8 @@ enum TBallClass : int32_t {
   clExitToken = 69,
 };
 
-enum TNationNumber : int32_t {
-  nnBricks = 0,
-  nnPrizes = 1,
-  nnTargets = 2,
-  nnBat = 3,
-  nnBalls = 4,
-  nnOther = 5,
-};
-
 // Strength of a brick that no hit can break.
 constexpr int32_t kIndestructible = 256;
-
-// Kind bits of the game rules on the bat and the balls (plain constants, so they combine with
-// the kind bits of objects and structures).
-constexpr int32_t kdCurveTop = 0x00000001;   // ball: turns by the curve word's top byte, timed
-constexpr int32_t kdWeapon = 0x00000002;     // bat: holds a weapon
-constexpr int32_t kdFreeBat = 0x00000004;    // bat: may leave the floor
-constexpr int32_t kdGlue = 0x00000008;       // bat: catches balls that land on it
-constexpr int32_t kdStunned = 0x00000010;    // bat: ignores input for a while
-constexpr int32_t kdInvertX = 0x00000020;    // bat: horizontal steering inverted, timed
-constexpr int32_t kdInvertY = 0x00000040;    // bat: vertical steering inverted, timed
-constexpr int32_t kdKeepOrder = 0x00000100;  // bat: its order keeps running
-constexpr int32_t kdSlowBat = 0x00000200;
-constexpr int32_t kdFastBat = 0x00000400;
-constexpr int32_t kdNoBallContact = 0x00004000;  // ball: meets no other ball, takes no spin, timed
-constexpr int32_t kdCurveSpin = 0x00010000;      // ball: turns by the curve word, timed; walls end it
-constexpr int32_t kdCurveObstacle = 0x00020000;
-constexpr int32_t kdReverse = 0x00040000;    // ball: the bat's deflection is mirrored, timed
-constexpr int32_t kdResetAll = -0x00800000;  // given to SetKind: clears every kind
-
-// Order types given by Order.
-enum TOrderKind : int32_t { okBat = 3, okBall = 4 };
 
 // Sound numbers of an object queued by the orders.
 enum TOrderSound : uint16_t {

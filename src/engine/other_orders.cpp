@@ -24,34 +24,12 @@ void InstallOtherOrders();
 
 namespace {
 
-enum TOtherOrder : int32_t {
-  okThrust = 0,
-  okProjectile = 1,
-  okOrbit = 2,
-  okShot = 6,
-  okWander = 7,
-  okHelper = 8,
-  okHunt = 9,
-  okCircle = 10,
-  okAppear = 11,
-  okBuild = 12,
-  okExpire = 13,
-  okDeflect = 14,
-};
-
 // Orders of this state survive ClearOrders.
 constexpr uint8_t kLastingState = 10;
-constexpr int32_t kFieldWidth = 576;
-constexpr int32_t kFieldHeight = 512;
 // The piercing shot.
 constexpr int32_t kPiercingShotClass = 10;
 // A projectile closer to the left edge than this is gone.
 constexpr int32_t kLeftMargin = 20;
-
-bool Intersects(const TRect& a, const TRect& b) {
-  TRect overlap;
-  return IntersectRect(overlap, a, b);
-}
 
 // Strict overlap: touching edges do not count.
 bool Overlaps(const TRect& a, const TRect& b) {
@@ -176,8 +154,8 @@ void ThrustHandler(TGPObject& o, TOrder& order, uint8_t mode, const TRect&, TLis
   const int32_t y = StoredY(o);
   int32_t nx = x + static_cast<int32_t>(Round(o.Spin1));
   int32_t ny = y + static_cast<int32_t>(Round(o.Spin2));
-  const int32_t maxX = kFieldWidth - o.PatternWidth;
-  const int32_t maxY = kFieldHeight - o.PatternHeight;
+  const int32_t maxX = GameValues().FieldWidth - o.PatternWidth;
+  const int32_t maxY = GameValues().FieldHeight - o.PatternHeight;
   if (nx < 0 || nx > maxX) {
     nx = std::clamp(nx, 0, std::max(0, maxX));
     o.Spin1 = 0;
@@ -240,7 +218,8 @@ void ProjectileHandler(TGPObject& o, TOrder&, uint8_t mode, const TRect&, TListS
   const int32_t nx = x + static_cast<int32_t>(Round(o.Spin1));
   const int32_t ny = y + static_cast<int32_t>(Round(o.Spin2));
   o.RunHook(hkOnEnlargeVelocity);
-  if (nx >= kFieldWidth || nx <= kLeftMargin || ny >= kFieldHeight || ny <= 0) o.Kill(true);
+  const TGameValues& game = GameValues();
+  if (nx >= game.FieldWidth || nx <= kLeftMargin || ny >= game.FieldHeight || ny <= 0) o.Kill(true);
   if ((nx == x && ny == y) || o.Dead) {
     o.ClearOrders();
     return;
@@ -286,10 +265,7 @@ void OrbitHandler(TGPObject& o, TOrder&, uint8_t mode, const TRect&, TListStruct
 
 // ---- order 6: shot
 
-bool IsShotTarget(int32_t c) {
-  return c == 3 || (c >= 12 && c <= 41) || (c >= 71 && c <= 90) || (c >= 100 && c <= 119) ||
-         (c >= 131 && c <= 156);
-}
+bool IsShotTarget(int32_t c) { return IsTargetClass(c) || IsBrickClass(c) || IsPassThroughClass(c); }
 
 void StopShot(TGPObject& o) {
   o.Kill(true);
@@ -304,7 +280,7 @@ void ShotHandler(TGPObject& o, TOrder&, uint8_t mode, const TRect&, TListStructu
   o.Accelerate();
   o.StepX();
   o.StepY();
-  if (StoredY(o) >= kFieldHeight || StoredY(o) <= 0) {
+  if (StoredY(o) >= GameValues().FieldHeight || StoredY(o) <= 0) {
     o.Kill(true);
     return;
   }

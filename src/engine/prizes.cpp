@@ -8,6 +8,7 @@
 #include "data/numbers.h"
 #include "data/random.h"
 #include "data/utilities.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
@@ -15,7 +16,6 @@
 #include "engine/object.h"
 #include "engine/orders.h"
 #include "engine/weapon.h"
-#include "ui/data_fields.h"
 
 namespace {
 
@@ -61,12 +61,6 @@ enum TPrizeEffect : int32_t {
 
 constexpr int32_t kHelperBatClass = 2;
 constexpr int32_t kPlainTargetClass = 3;
-constexpr int32_t kFieldWidth = 576;
-
-bool Intersects(const TRect& a, const TRect& b) {
-  TRect overlap;
-  return IntersectRect(overlap, a, b);
-}
 
 // The process-wide list of what a falling prize touched.
 TListStructure& Gathered() {
@@ -154,8 +148,8 @@ void RainPrizes(TGPObject& catcher, TGPNation* prizes, int32_t left, int32_t top
 void PlaceTarget(TGPObject& catcher, int32_t idClass, bool snap) {
   TGPNation* targets = NationOf(catcher, nnTargets);
   if (targets == nullptr) return;
-  const int32_t x = Random(kFieldWidth) - 150;
-  const int32_t y = Random(512) - 150;
+  const int32_t x = Random(GameValues().FieldWidth) - 150;
+  const int32_t y = Random(GameValues().FieldHeight) - 150;
   TGPObject* target = targets->PlaceObject(x, y, snap, idClass);
   if (target == nullptr) return;
   target->SetState(1);
@@ -175,9 +169,8 @@ void GrowBat(TGPObject& catcher) {
   for (int32_t i = found.Count() - 1; i >= 0; --i) {
     auto* other = static_cast<TGPObject*>(found[i]);
     const int32_t c = other->IDClass;
-    const bool spared = (c >= 1 && c <= 11) || (c >= 32 && c <= 61) || (c >= 91 && c <= 111) ||
-                        (c >= 120 && c <= 130) || (other->Kinds & (kdCarried | kdRandomPlace)) != 0 ||
-                        IsBallClass(c);
+    const bool spared =
+        IsFigureClass(c) || IsBallClass(c) || (other->Kinds & (kdCarried | kdRandomPlace)) != 0;
     if (!spared && Intersects(rect, other->GetRect())) other->Kill(true);
   }
   found.Detach();
@@ -473,8 +466,8 @@ void FallHandler(TGPObject& prize, TOrder&, uint8_t mode, const TRect&, TListStr
   if (!CollectPrize(&found, nullptr, prize)) {
     const int32_t x = prize.GetX();
     const int32_t y = StoredY(prize);
-    const bool inside =
-        x >= -prize.PatternWidth && x < kFieldWidth && y >= -prize.PatternHeight && y < GameValues().BatLine;
+    const bool inside = x >= -prize.PatternWidth && x < GameValues().FieldWidth &&
+                        y >= -prize.PatternHeight && y < GameValues().BatLine;
     if (!inside) prize.Kill(true);
   }
   found.Detach();

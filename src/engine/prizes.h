@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "anim/class_groups.h"
+#include "engine/order_kinds.h"
+
 class TGPObject;
 class TListStructure;
 
@@ -34,17 +37,8 @@ int32_t PrizeShare(int32_t weight, int32_t total);
 // The part a target record gets: its weight in percent of the draws.
 int32_t TargetShare(int32_t weight);
 
-// The seven letters towards three extra lives: classes 124..130, letter index = class - 124.
-constexpr int32_t kFirstLetterClass = 124;
-constexpr int32_t kLetterCount = 7;
-constexpr bool IsLetterClass(int32_t c) {
-  return c >= kFirstLetterClass && c < kFirstLetterClass + kLetterCount;
-}
 // The prize that the net makes pointless: it never falls while the net is laid.
 constexpr int32_t kNetPrizeClass = 99;
-
-// The order that makes a prize fall, and the kind bits of the bat and balls.
-enum TPrizeOrder : int32_t { okFall = 5 };
 
 // The prize class to drop when Object breaks, for a draw R in 0..999; -1 for none: an
 // indestructible brick or a target drops nothing, a letter becomes the first one not yet

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/events.h"
+#include "engine/kind_bits.h"
 #include "platform/sys/geometry.h"
 
 class TGPKernel;
@@ -26,15 +27,6 @@ struct TClass {
     }
     return false;
   }
-};
-
-// Kind bits with a meaning for every structure; the game rules add their own.
-enum TKindBit : int32_t {
-  kdNet = 0x00001000,          // on the map: the net under the bat is laid
-  kdHidden = 0x00080000,       // not drawn; a hit uncovers instead of damaging
-  kdCarried = 0x00100000,      // rides on its Parent, which draws it
-  kdRandomPlace = 0x00200000,  // put on the carrier at a random spot
-  kdCarrier = 0x00400000,      // carries others
 };
 
 // SetParameter codes of the vibration.

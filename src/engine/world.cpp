@@ -3,15 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/game_record.h"
-
 namespace {
 
 TGPWorld* current = nullptr;
 
 }  // namespace
 
-TGPWorld::TGPWorld() : Record(std::make_unique<TGameRecord>()), previous_(current) { current = this; }
+TGPWorld::TGPWorld() : previous_(current) { current = this; }
 
 TGPWorld::~TGPWorld() {
   // While this world is still current: an object that ends hands its weapon to the weapon pool,
@@ -59,6 +57,5 @@ TPointerPosition& PointerPosition() { return World().Pointer; }
 std::array<TOrderType, kOrderTypeCount>& OrderTypes() { return World().OrderTypes; }
 TScriptLoader& ScriptLoader() { return World().ScriptLoader; }
 TApplyLevelRecord& LevelRecordApplier() { return World().LevelRecordApplier; }
-TGameRecord& GameRecord() { return *World().Record; }
 
 TGPKernel* CurrentKernel() { return current != nullptr ? current->Kernel : nullptr; }

@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/object.h"
@@ -10,13 +11,10 @@
 #include "engine/phantom.h"
 #include "engine/prizes.h"
 #include "engine/weapon.h"
-#include "ui/data_fields.h"
-
-struct TGameRecord;
 
 // Everything a game changes beyond its kernel's own members: the pools of structures out of
 // play, the values and rules the objects read every tick, the hooks the order and script modules
-// install, the game's data fields and its record. Each kernel makes one world when it is created
+// install, and the game's data fields. Each kernel makes one world when it is created
 // and ends it with itself, so a new kernel (or a new TGPWorld, where no kernel is needed) starts
 // from nothing that an earlier game left. The accessors of each value (ObjectPool(), GameValues()
 // and the rest) reach the current world.
@@ -47,7 +45,6 @@ class TGPWorld {
   std::array<TOrderType, kOrderTypeCount> OrderTypes{};
   TScriptLoader ScriptLoader = nullptr;
   TApplyLevelRecord LevelRecordApplier = nullptr;
-  std::unique_ptr<TGameRecord> Record;
 
  private:
   TGPWorld* previous_;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/data_fields.h"
+#include "engine/data_fields.h"
 #include "ui/interface.h"
 
 class TGPPhantom;

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "engine/data_fields.h"
 #include "engine/world.h"
-#include "ui/data_fields.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST(GameRecord, LongTextsAreCutAndUnterminatedOnesEndAfterTwentyBytes) {
 }
 
 TEST(GameRecord, CaptureAndRestoreGoThroughTheDataFields) {
-  const TGPWorld world;  // a fresh record and fresh field slots, with no kernel needed
+  const TGPWorld world;  // fresh field slots, with no kernel needed
+  TGameRecord record;
   TGPData data;
   TGameFields& f = GameFields();
   data.AddField(nullptr, ftInteger, f.ScoreField);
@@ -89,8 +90,8 @@ TEST(GameRecord, CaptureAndRestoreGoThroughTheDataFields) {
   for (int32_t m : {6, 1, 6, 40}) SetFieldValue(f.PrizesField, m);  // 40 is no marker
   SetFieldValue(f.MedalsField, 9);
 
-  CaptureGameState();
-  const TGameRecord& r = GameRecord();
+  CaptureGameState(record);
+  const TGameRecord& r = record;
   EXPECT_EQ(r.Score, 500);
   EXPECT_EQ(r.LevelNumber, 3) << "the level being played, plus 1";
   EXPECT_EQ(r.Lives, 0);
@@ -102,11 +103,11 @@ TEST(GameRecord, CaptureAndRestoreGoThroughTheDataFields) {
   EXPECT_EQ(r.PrizeList[2], 30);
   EXPECT_EQ(r.MedalList[0], 9);
 
-  GameRecord().Score = 77;
-  GameRecord().PrizeList = TGameRecord::UnusedList();
-  GameRecord().PrizeList[0] = 4;
-  GameRecord().PrizeList[1] = 4;
-  RestoreGameState();
+  record.Score = 77;
+  record.PrizeList = TGameRecord::UnusedList();
+  record.PrizeList[0] = 4;
+  record.PrizeList[1] = 4;
+  RestoreGameState(record);
   EXPECT_EQ(std::get<int32_t>(GetFieldValue(f.ScoreField)), 77);
   EXPECT_EQ(GetFieldCount(f.PrizesField), 1) << "a marker listed twice is added once";
   std::bitset<256> members;

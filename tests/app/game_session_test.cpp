@@ -104,7 +104,7 @@ TEST_F(SessionWorld, LostLivesComeBackUntilTheLastEndsTheGame) {
   EXPECT_EQ(messages, std::vector<int32_t>{2});
   EXPECT_TRUE(session->GameOver);
   EXPECT_EQ(kernel->Condition, ck_MainInterface) << "confirming game over leads to the menu";
-  EXPECT_EQ(GameRecord().Lives, 0);
+  EXPECT_EQ(session->Record.Lives, 0);
   Ticks(100);
   EXPECT_EQ(kernel->Condition, ck_MainInterface) << "no new life after game over";
 }

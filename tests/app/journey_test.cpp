@@ -74,9 +74,9 @@ TEST_F(Journey, FromTheMenuThroughAGameASaveAndItsLoadedEndBackToTheMenu) {
   Press(kEnter);
   Click("TB_Start_NewGame", 40);  // the welcome message is read
   ASSERT_TRUE(InPlay()) << ShownScreen();
-  EXPECT_EQ(GameRecord().PlayerName, "ANNA7");
-  EXPECT_EQ(GameRecord().Difficulty, 3u);
-  EXPECT_EQ(GameRecord().SubjectFile, "Meadow.ig");
+  EXPECT_EQ(Form().Session->Record.PlayerName, "ANNA7");
+  EXPECT_EQ(Form().Session->Record.Difficulty, 3u);
+  EXPECT_EQ(Form().Session->Record.SubjectFile, "Meadow.ig");
 
   // Three levels, each message answered as it comes.
   ASSERT_TRUE(Play([&] { return Form().Session->LevelsCleared >= 3; }, 120000));
@@ -94,8 +94,8 @@ TEST_F(Journey, FromTheMenuThroughAGameASaveAndItsLoadedEndBackToTheMenu) {
   ASSERT_EQ(ShownScreen(), "Load_Games");
   Click("Im_Load_3");
   EXPECT_EQ(Label("Lb_Load_3"), "ANNA7") << "slot 3 holds the game now";
-  const int32_t savedScore = GameRecord().Score;
-  const uint32_t savedLevel = GameRecord().LevelNumber;
+  const int32_t savedScore = Form().Session->Record.Score;
+  const uint32_t savedLevel = Form().Session->Record.LevelNumber;
   Click("BT_Back_Load");
   ASSERT_TRUE(InPlay());
 
@@ -114,14 +114,14 @@ TEST_F(Journey, FromTheMenuThroughAGameASaveAndItsLoadedEndBackToTheMenu) {
   EXPECT_EQ(Label("Lb_Load_3"), "ANNA7");
   Click("Im_Load_3", 40);
   ASSERT_TRUE(InPlay()) << ShownScreen();
-  EXPECT_EQ(GameRecord().PlayerName, "ANNA7");
-  EXPECT_EQ(GameRecord().LevelNumber, savedLevel);
-  EXPECT_EQ(GameRecord().Score, savedScore);
+  EXPECT_EQ(Form().Session->Record.PlayerName, "ANNA7");
+  EXPECT_EQ(Form().Session->Record.LevelNumber, savedLevel);
+  EXPECT_EQ(Form().Session->Record.Score, savedScore);
 
   // Nobody plays any more: the balls are lost and the game ends at the menu.
   options.Autopilot = false;
   ASSERT_TRUE(Play([&] { return sim->GameEnded(); }, 60000));
-  EXPECT_EQ(GameRecord().PlayerName, "ANNA7");
+  EXPECT_EQ(Form().Session->Record.PlayerName, "ANNA7");
   if (Form().Online.Ready()) {
     const auto best = Form().Online.GetBestLocalPlayer();
     ASSERT_TRUE(best.has_value()) << "the finished game entered the local top list";

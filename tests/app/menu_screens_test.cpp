@@ -11,14 +11,14 @@
 #include "app/game_record.h"
 #include "app/game_session.h"
 #include "app/main_form.h"
-#include "audio/sound_settings.h"
 #include "data/utilities.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
+#include "engine/sound_settings.h"
 #include "platform/headless/headless_display.h"
 #include "support/program.h"
 #include "ui/controls.h"
-#include "ui/data_fields.h"
 #include "ui/grid.h"
 #include "ui/labels.h"
 
@@ -203,9 +203,9 @@ TEST_F(MenuScreens, NewGame) {
     EXPECT_EQ(InPlay(), started);
     EXPECT_EQ(Kernel().LevelStream != nullptr, started);
     if (!started) continue;
-    EXPECT_EQ(GameRecord().SubjectFile, r.subject);
-    EXPECT_EQ(GameRecord().Difficulty, r.difficulty);
-    EXPECT_EQ(GameRecord().PlayerName, r.player);
+    EXPECT_EQ(Form().Session->Record.SubjectFile, r.subject);
+    EXPECT_EQ(Form().Session->Record.Difficulty, r.difficulty);
+    EXPECT_EQ(Form().Session->Record.PlayerName, r.player);
   }
 }
 
@@ -384,7 +384,7 @@ TEST_F(MenuScreens, LoadAndSave) {
     EXPECT_EQ(GameKept(), r.game);
     EXPECT_EQ(InPlay(), r.game && *r.screen == 0);
     if (r.game) {
-      EXPECT_EQ(GameRecord().PlayerName, r.player);
+      EXPECT_EQ(Form().Session->Record.PlayerName, r.player);
       EXPECT_EQ(std::get<int32_t>(GetFieldValue(GameFields().LevelField)) + 1, r.level);
     }
     if (ShownScreen() == "Load_Games") {

@@ -10,12 +10,12 @@
 #include "app/settings.h"
 #include "audio/midi_player.h"
 #include "audio/sound_registry.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "platform/sys/registry.h"
 #include "support/program.h"
 #include "ui/controls.h"
-#include "ui/data_fields.h"
 #include "ui/interface.h"
 #include "ui/labels.h"
 
@@ -148,7 +148,7 @@ TEST_F(PlayerPath, MenusAnswerAfterALoadedGameEnds) {
   ASSERT_EQ(ShownScreen(), "Load_Games");
   Click("Im_Load_2", 60);
   ASSERT_TRUE(InPlay()) << ShownScreen();
-  EXPECT_EQ(GameRecord().PlayerName, "Tester");
+  EXPECT_EQ(Form().Session->Record.PlayerName, "Tester");
   ASSERT_TRUE(PlayUntil([&] { return sim->GameEnded(); }, 60000));
   Idle(5);
   Click("BT_Options");

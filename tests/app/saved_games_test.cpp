@@ -70,7 +70,7 @@ TEST_F(SavedGames, ShippedArchiveHasSixEmptySlotsAndIsCopiedToTheUserFolder) {
 TEST_F(SavedGames, SaveThenLoadRestoresTheGameAndThePreview) {
   PlaySomething();
   ASSERT_TRUE(SaveGame(*session, 3));
-  const TGameRecord saved = GameRecord();
+  const TGameRecord saved = session->Record;
   const TSaveSlot slot = ReadSaveSlot(Archive(), 3);
   ASSERT_TRUE(slot.Used);
   EXPECT_EQ(slot.Record.Pack(), saved.Pack());
@@ -107,8 +107,8 @@ TEST_F(SavedGames, SaveThenLoadRestoresTheGameAndThePreview) {
   EXPECT_EQ(GameValues().BatSpeedCap, 30);
   EXPECT_EQ(kernel->Condition, ck_Play);
   ASSERT_NE(kernel->Player, nullptr);
-  CaptureGameState();
-  EXPECT_EQ(GameRecord().Pack(), saved.Pack());
+  CaptureGameState(session->Record);
+  EXPECT_EQ(session->Record.Pack(), saved.Pack());
   // The other slots stay empty.
   for (int32_t n : {1, 2, 4, 5, 6}) EXPECT_FALSE(ReadSaveSlot(Archive(), n).Used) << n;
 }
@@ -116,7 +116,7 @@ TEST_F(SavedGames, SaveThenLoadRestoresTheGameAndThePreview) {
 TEST_F(SavedGames, DamagedSlotsShowEmptyAndAreNeverLoaded) {
   PlaySomething();
   ASSERT_TRUE(SaveGame(*session, 2));
-  const TGameRecord good = GameRecord();
+  const TGameRecord good = session->Record;
   struct Case {
     const char* what;
     void (*damage)(TGameRecord&);
@@ -155,9 +155,9 @@ TEST_F(SavedGames, DamagedSlotsShowEmptyAndAreNeverLoaded) {
 
 TEST_F(SavedGames, MissingSubjectIsNamedAndTheRunningGameStays) {
   PlaySomething();
-  CaptureGameState();
-  GameRecord().SubjectFile = "Gone.ig";
-  ASSERT_TRUE(WriteSaveSlot(Archive(), 5, GameRecord(), CapturePlayFieldPreview(*kernel)));
+  CaptureGameState(session->Record);
+  session->Record.SubjectFile = "Gone.ig";
+  ASSERT_TRUE(WriteSaveSlot(Archive(), 5, session->Record, CapturePlayFieldPreview(*kernel)));
   SetFieldValue(GameFields().ScoreField, 99);
   const TLoadResult result = LoadGame(*session, 5);
   EXPECT_EQ(result.Result, TLoadResult::SubjectMissing);

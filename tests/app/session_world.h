@@ -12,6 +12,7 @@
 #include "app/game_record.h"
 #include "app/game_session.h"
 #include "data/random.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
@@ -21,7 +22,6 @@
 #include "engine/prizes.h"
 #include "platform/headless/headless_display.h"
 #include "platform/input.h"
-#include "ui/data_fields.h"
 
 class SessionWorld : public ::testing::Test {
  protected:

@@ -4,11 +4,11 @@
 
 #include "anim/formats/class_descriptions.h"
 #include "audio/midi_player.h"
-#include "audio/sound_settings.h"
 #include "data/resource_archive.h"
 #include "data/streams.h"
 #include "data/wave_codec.h"
 #include "engine/kernel.h"
+#include "engine/sound_settings.h"
 #include "engine/sprite.h"
 #include "fake_mixer.h"
 
@@ -67,6 +67,12 @@ class SoundRegistryTest : public ::testing::Test {
     kernel->ExecuteCommands();
   }
 
+  // The wave as the kernel asks for it: from its level archive, else its main archive.
+  TWaveItem* Wave(TDXRegisterSound& registry, int32_t idClass, int32_t index) {
+    return registry.GetWave(idClass, index, *kernel->SoundState, kernel->LevelResource.get(),
+                            kernel->Resource);
+  }
+
   FakeMixer mixer;
   std::unique_ptr<TGPResource> main;
   std::unique_ptr<TGPKernel> kernel;
@@ -90,7 +96,7 @@ TEST_F(SoundRegistryTest, TableWithoutListWaveSwitchesTheRegistryOff) {
   TDXRegisterSound registry(&mixer);
   registry.LoadTable(bare.get());
   EXPECT_FALSE(registry.Enabled);
-  EXPECT_EQ(registry.GetWave(-1, 3, *kernel), nullptr);
+  EXPECT_EQ(Wave(registry, -1, 3), nullptr);
   EXPECT_FALSE(kernel->SoundState->Positional);
   EXPECT_TRUE(kernel->SoundState->SoundOn);  // no error: only the registry is off
 }
@@ -98,19 +104,21 @@ TEST_F(SoundRegistryTest, TableWithoutListWaveSwitchesTheRegistryOff) {
 TEST_F(SoundRegistryTest, WaveLoadsOnceAndAMissingOneIsLookedForAgain) {
   TDXRegisterSound& r = *kernel->SoundRegistry;
   ASSERT_EQ(r.Names.size(), 303u);
-  TWaveItem* first = r.GetWave(63, 2, *kernel);
+  TWaveItem* first = Wave(r, 63, 2);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->Name, "202");
   EXPECT_EQ(first->Caps, TSoundState::kCaps3D);
-  EXPECT_EQ(r.GetWave(63, 2, *kernel), first);
-  EXPECT_EQ(r.GetWave(-1, 7, *kernel), nullptr);    // no name for 7
-  EXPECT_EQ(r.GetWave(-1, 999, *kernel), nullptr);  // past the table
+  EXPECT_EQ(Wave(r, 63, 2), first);
+  EXPECT_EQ(Wave(r, -1, 7),
+            nullptr);  // no name for 7
+  EXPECT_EQ(Wave(r, -1, 999),
+            nullptr);  // past the table
   EXPECT_EQ(mixer.journal, (Journal{"load " + std::to_string(WaveBytes(13).size())}));
   EXPECT_TRUE(kernel->SoundState->SoundOn);
 }
 
 TEST_F(SoundRegistryTest, DamagedWaveSilencesTheRestOfTheRun) {
-  EXPECT_EQ(kernel->SoundRegistry->GetWave(-1, 5, *kernel), nullptr);
+  EXPECT_EQ(Wave(*kernel->SoundRegistry, -1, 5), nullptr);
   EXPECT_FALSE(kernel->SoundState->SoundOn);
   Sound(3, nullptr, 400, 300);
   EXPECT_TRUE(mixer.journal.empty());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "anim/class_tables.h"
+#include "engine/data_fields.h"
 #include "engine/map.h"
 #include "engine/map_element.h"
 #include "engine/mouse.h"
@@ -18,7 +19,6 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "support/engine_world.h"
-#include "ui/data_fields.h"
 
 namespace {
 
@@ -352,10 +352,10 @@ TEST(KernelNations, StartNumbersNationsByTheClassOfTheirFirstObject) {
     int32_t firstClass;
     int32_t number;  // -1: the nation keeps its own
   };
-  const Case cases[] = {{12, 0}, {31, 0}, {71, 0},  {90, 0},   {118, 0},  {119, 0}, {131, 0}, {156, 0},
-                        {11, 1}, {42, 1}, {61, 1},  {91, 1},   {99, 1},   {120, 1}, {130, 1}, {3, 2},
-                        {32, 2}, {41, 2}, {100, 2}, {111, 2},  {62, 4},   {69, 4},  {1, 3},   {2, 3},
-                        {0, -1}, {4, -1}, {70, -1}, {112, -1}, {117, -1}, {157, -1}};
+  const Case cases[] = {{12, 0}, {31, 0}, {71, 0},  {90, 0},  {118, 0},  {119, 0},  {131, 0}, {156, 0},
+                        {11, 1}, {42, 1}, {61, 1},  {91, 1},  {99, 1},   {120, 1},  {130, 1}, {3, 2},
+                        {32, 2}, {41, 2}, {100, 2}, {111, 2}, {62, 4},   {69, 4},   {1, 3},   {2, 3},
+                        {0, -1}, {4, 5},  {10, 5},  {70, -1}, {112, -1}, {117, -1}, {157, -1}};
   for (const Case& c : cases) {
     TGPKernel kernel(nullptr, nullptr, nullptr);
     TGPNation* nation = kernel.GetNation(42);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_record.h"
-
 namespace {
 
 // What one game leaves in the world that the next one must not see.
@@ -14,7 +12,6 @@ void Spoil() {
   PointerPosition() = TPointerPosition{5, 6};
   CollisionRules().Mutual = [](const TGPObject&) { return true; };
   OrderTypes()[0].Setup = [](TGPObject&, TOrder&, int32_t, int32_t) {};
-  GameRecord().Score = 77;
 }
 
 void ExpectUntouched() {
@@ -24,7 +21,6 @@ void ExpectUntouched() {
   EXPECT_EQ(PointerPosition().X, 0);
   EXPECT_EQ(CollisionRules().Mutual, nullptr);
   EXPECT_EQ(OrderTypes()[0].Setup, nullptr);
-  EXPECT_EQ(GameRecord().Score, 0);
   EXPECT_EQ(ObjectPool().Count(), 0);
   EXPECT_EQ(PhantomPool().Count(), 0);
   EXPECT_EQ(WeaponPool().Count(), 0);

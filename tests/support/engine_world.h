@@ -10,6 +10,7 @@
 #include "anim/class_tables.h"
 #include "anim/formats/class_descriptions.h"
 #include "data/random.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/kernel.h"
 #include "engine/map.h"
@@ -19,7 +20,6 @@
 #include "engine/orders.h"
 #include "engine/phantom.h"
 #include "engine/weapon.h"
-#include "ui/data_fields.h"
 
 class EngineWorld : public ::testing::Test {
  protected:

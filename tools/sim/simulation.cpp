@@ -9,6 +9,7 @@
 #include "app/game_session.h"
 #include "app/saved_games.h"
 #include "data/random.h"
+#include "engine/data_fields.h"
 #include "engine/game_values.h"
 #include "engine/map.h"
 #include "engine/nation.h"
@@ -17,7 +18,6 @@
 #include "levels/level_stream.h"
 #include "platform/frame_timer.h"
 #include "platform/sys/paths.h"
-#include "ui/data_fields.h"
 
 [[noreturn]] void Fail(const std::string& line) {
   std::fprintf(stderr, "tezbrolin-sim: %s\n", line.c_str());
@@ -51,12 +51,6 @@ const char* ConditionName(TConditionKernel c) {
       return "ck_EndGames";
   }
   return "?";
-}
-
-int32_t IntegerOf(TGPField* field) {
-  const TFieldValue value = GetFieldValue(field);
-  if (const int32_t* i = std::get_if<int32_t>(&value)) return *i;
-  return 0;
 }
 
 // FNV-1a over the pixels of the frame.
@@ -218,7 +212,7 @@ std::string TSimulation::Summary() {
   form_.Kernel->Draw();
   // A game that has ended and gone from the field is told by its record.
   const TGameFields& f = GameFields();
-  const TGameRecord& record = GameRecord();
+  const TGameRecord& record = form_.Session->Record;
   const bool inPlay = !GameEnded();
   const int32_t level = inPlay ? IntegerOf(f.LevelField) : record.LevelNumber - 1;
   const int32_t lives = inPlay ? IntegerOf(f.LivesField) : record.Lives;

@@ -45,6 +45,12 @@ constexpr bool IntersectRect(TRect& out, const TRect& a, const TRect& b) {
   return true;
 }
 
+// True when the two rectangles share at least one pixel.
+constexpr bool Intersects(const TRect& a, const TRect& b) {
+  TRect overlap;
+  return IntersectRect(overlap, a, b);
+}
+
 constexpr bool PtInRect(const TRect& r, const TPoint& p) {
   return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }

@@ -1,4 +1,4 @@
-#include "ui/data_fields.h"
+#include "engine/data_fields.h"
 
 #include <gtest/gtest.h>
 

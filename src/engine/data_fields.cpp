@@ -1,4 +1,4 @@
-#include "ui/data_fields.h"
+#include "engine/data_fields.h"
 
 #include <cmath>
 #include <cstdio>
@@ -176,4 +176,10 @@ void ClearField(TGPField* field) {
 
 void GetFieldMembers(TGPField* field, std::bitset<256>& members) {
   if (field != nullptr) members = field->Members;
+}
+
+int32_t IntegerOf(TGPField* field) {
+  const TFieldValue value = GetFieldValue(field);
+  if (const int32_t* i = std::get_if<int32_t>(&value)) return *i;
+  return 0;
 }

@@ -1,4 +1,4 @@
-#include "audio/sound_settings.h"
+#include "engine/sound_settings.h"
 
 #include "audio/midi_player.h"
 #include "audio/sound_registry.h"

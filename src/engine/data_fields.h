@@ -76,7 +76,9 @@ class TGPData {
 // Null-safe access for code that may run before or after a field exists.
 bool SetFieldValue(TGPField* field, const TFieldValue& value);
 TFieldValue GetFieldValue(TGPField* field);  // the integer -1 without a field
-int32_t GetFieldCount(TGPField* field);      // -1 without a field
+// The field's integer: -1 without a field, 0 for a value of another type.
+int32_t IntegerOf(TGPField* field);
+int32_t GetFieldCount(TGPField* field);  // -1 without a field
 void ClearField(TGPField* field);
 void GetFieldMembers(TGPField* field, std::bitset<256>& members);
 
