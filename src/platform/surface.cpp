@@ -68,10 +68,12 @@ void Surface::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Color565 c) {
 
 namespace {
 
-// Eight pixels at a time: each is stored, the old one where the key shows through, as a select
-// without a branch. This is the hottest loop of a drawn frame, and the optimiser does not turn
-// the plain conditional store into vector code by itself.
-void BlitKeyedRow(const Color565* in, Color565* out, int32_t w, Color565 key) {
+// Where the picture is not the key colour, the destination pixel becomes `paint(picture, under)`;
+// eight pixels at a time, as a select without a branch. This is the hottest loop of a drawn
+// frame, and the optimiser does not turn the plain conditional store into vector code by itself.
+// `paint` takes eight pixels or one alike.
+template <typename Paint>
+void KeyedRow(const Color565* in, Color565* out, int32_t w, Color565 key, Paint paint) {
   using Pixels8 = Color565 __attribute__((vector_size(16)));
   const Pixels8 keys = Pixels8{} + key;
   int32_t i = 0;
@@ -80,11 +82,26 @@ void BlitKeyedRow(const Color565* in, Color565* out, int32_t w, Color565 key) {
     std::memcpy(&picture, in + i, sizeof picture);
     std::memcpy(&under, out + i, sizeof under);
     const Pixels8 shows = reinterpret_cast<Pixels8>(picture != keys);
-    under = (picture & shows) | (under & ~shows);
+    under = (paint(picture, under) & shows) | (under & ~shows);
     std::memcpy(out + i, &under, sizeof under);
   }
   for (; i < w; ++i)
-    if (in[i] != key) out[i] = in[i];
+    if (in[i] != key) out[i] = static_cast<Color565>(paint(in[i], out[i]));
+}
+
+void BlitKeyedRow(const Color565* in, Color565* out, int32_t w, Color565 key) {
+  KeyedRow(in, out, w, key, [](auto picture, auto) { return picture; });
+}
+
+// Five eighths of a colour, of one pixel or eight: a half and an eighth of each channel, masked
+// so no bit crosses into the next channel.
+template <typename Pixels>
+Pixels Darkened(Pixels c) {
+  return static_cast<Pixels>(((c >> 1) & 0x7BEF) + ((c >> 3) & 0x18E3));
+}
+
+void ShadeKeyedRow(const Color565* in, Color565* out, int32_t w, Color565 key) {
+  KeyedRow(in, out, w, key, [](auto, auto under) { return Darkened(under); });
 }
 
 // The part of `src` of `source` that lands inside the clip rectangle when placed at (x, y): `f`
@@ -110,29 +127,6 @@ void ForClippedRows(Surface& dest, const TRect& clip, int32_t x, int32_t y, cons
     f(source.Row(srcY + row) + srcX, dest.Row(static_cast<int32_t>(top) + row) + left, w);
 }
 
-// Five eighths of a colour: a half and an eighth of each channel, masked so no bit crosses into
-// the next channel.
-inline Color565 Darkened(Color565 c) {
-  return static_cast<Color565>(((c >> 1) & 0x7BEF) + ((c >> 3) & 0x18E3));
-}
-
-void ShadeKeyedRow(const Color565* in, Color565* out, int32_t w, Color565 key) {
-  using Pixels8 = Color565 __attribute__((vector_size(16)));
-  const Pixels8 keys = Pixels8{} + key;
-  int32_t i = 0;
-  for (; i + 8 <= w; i += 8) {
-    Pixels8 picture, under;
-    std::memcpy(&picture, in + i, sizeof picture);
-    std::memcpy(&under, out + i, sizeof under);
-    const Pixels8 shows = reinterpret_cast<Pixels8>(picture != keys);
-    const Pixels8 dark = ((under >> 1) & 0x7BEF) + ((under >> 3) & 0x18E3);
-    under = (dark & shows) | (under & ~shows);
-    std::memcpy(out + i, &under, sizeof under);
-  }
-  for (; i < w; ++i)
-    if (in[i] != key) out[i] = Darkened(out[i]);
-}
-
 }  // namespace
 
 void Surface::Blit(int32_t x, int32_t y, const Surface& source, const TRect& src, bool transparent,
@@ -151,7 +145,7 @@ void Surface::Shade(int32_t x, int32_t y, const Surface& source, const TRect& sr
     if (transparent)
       ShadeKeyedRow(in, out, w, key);
     else
-      std::transform(out, out + w, out, Darkened);
+      std::transform(out, out + w, out, Darkened<Color565>);
   });
 }
 
