@@ -284,7 +284,7 @@ for round in 1 2 3 4 5 6; do
   pids=()
   for slot in 1 2 3 4 5 6; do
     TEZBROLIN_DATA=$dir/data timeout -s KILL 60 "$dir/tezbrolin-sim" --subject Testfield --ticks 20 --save "$slot" \
-      >/dev/null 2>&1 &
+      >"$dir/save$slot.log" 2>&1 &
     pids+=($!)
   done
   saved=()
@@ -293,7 +293,10 @@ for round in 1 2 3 4 5 6; do
     saved+=($?)
   done
   for slot in 1 2 3 4 5 6; do
-    if ((saved[slot - 1] != 0)); then
+    # The runner is the whole program: one copy writes a data folder, the others end at start.
+    if ((saved[slot - 1] != 0)) && grep -q "another copy runs on" "$dir/save$slot.log"; then
+      note "concurrent first use: 6 saves at once" "refused at start: one copy per data folder"
+    elif ((saved[slot - 1] != 0)); then
       note "concurrent first use: 6 saves at once" "FAULT: save failed"
     elif TEZBROLIN_DATA=$dir/data timeout -s KILL 60 "$dir/tezbrolin-sim" --load "$slot" --ticks 1 >/dev/null 2>&1; then
       note "concurrent first use: 6 saves at once" "save kept"

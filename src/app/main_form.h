@@ -115,6 +115,8 @@ class TDlg_Tezbrolin : public TObject {
   // Every game begins here: the new-game screen, the load screen, the command line and the
   // runner. False when nothing could be started (an empty slot, a subject that does not open).
   bool BeginGame(const TGameStart& start);
+  // The start found a copy running on the same user data folder and handed over to it.
+  bool HandedOverToAnotherCopy() const { return !showMainForm_; }
   // A message is on the message screen, or on its way there.
   bool MessageWaiting() const { return messageShown_ || !waitingMessages_.empty(); }
   // The close command: asks first (window message 10) and closes on OK.

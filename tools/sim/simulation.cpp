@@ -89,10 +89,10 @@ TSimulation::TSimulation(const TSimOptions& options)
       subjectFile_(options.Subject) {
   platform::UseSteppedClock(kClockStartMs);
   form_.FormCreate();
-  if (form_.Terminated())
-    Fail(
-        "the program ended while starting: its data is damaged (see above), or another copy runs on "
-        "its user data folder");
+  if (form_.HandedOverToAnotherCopy())
+    Fail("another copy runs on the user data folder " + platform::UserDataFolder() +
+         " (TEZBROLIN_DATA names another)");
+  if (form_.Terminated()) Fail("the program ended while starting: its data is damaged (see above)");
   // The start-up seeds the generator from the clock; a run is repeatable from its own seed.
   SetRandomSeed(options.Seed);
   form_.FormShow();
